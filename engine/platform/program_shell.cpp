@@ -1,0 +1,97 @@
+#include "engine/platform/program_shell.h"
+
+#include <cstdio>
+
+#include "engine/platform/message_handler_table.h"
+#include "game/system/game_system.h"
+
+namespace {
+
+GameSystem* game = nullptr;
+
+// The quit question of the Esc key, also asked for the close button while the
+// game cannot show its own box.
+void askToQuit(HWND window)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text), "[ %s ]を終了してもよろしいですか？", game->gameTitle);
+    if (MessageBoxA(window, text, "確認", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        game->running = 0;
+}
+
+} // namespace
+
+int runGame(GameSystem& theGame, HINSTANCE instance)
+{
+    if (!startGame(theGame, instance))
+        return 0;
+    runMessageLoop(theGame);
+    theGame.shutdown();
+    return 0;
+}
+
+int startGame(GameSystem& theGame, HINSTANCE instance)
+{
+    game = &theGame;
+    theGame.self = &theGame;
+    if (!theGame.init(instance))
+        return 0;
+    registerMessageHandler(WM_KEYDOWN, onKeyDown);
+    registerMessageHandler(WM_CLOSE, onClose);
+    registerMessageHandler(WM_PAINT, onPaint);
+    return 1;
+}
+
+void runMessageLoop(GameSystem& theGame)
+{
+    while (theGame.running) {
+        DWORD sleepTime = 5;
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                theGame.running = 0;
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else if (!theGame.frame()) {
+            sleepTime = 10;
+        }
+        Sleep(sleepTime);
+        // The game's later random draws depend on how many passes have run.
+        crtRand();
+    }
+}
+
+LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    else if (message == WM_ACTIVATE)
+        windowActive = LOWORD(wParam) != WA_INACTIVE ? 1 : 0;
+    if (MessageHandler handler = findMessageHandler(message))
+        return handler(window, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT onKeyDown(HWND window, WPARAM key, LPARAM)
+{
+    if (key == VK_ESCAPE)
+        askToQuit(window);
+    return 0;
+}
+
+LRESULT onClose(HWND, WPARAM, LPARAM)
+{
+    game->closeRequested = 1;
+    return 0;
+}
+
+LRESULT onPaint(HWND window, WPARAM, LPARAM)
+{
+    game->paint();
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+}

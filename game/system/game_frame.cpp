@@ -1,0 +1,69 @@
+#include "engine/platform/message_handler_table.h"
+#include "game/system/game_system.h"
+
+int GameSystem::frame()
+{
+    const int changed = input.poll(windowActive);
+    if (!changed && timer.framesElapsed() == 0 && Input::inputEvent() == 0)
+        return 0;
+    frameTime = timeGetTime();
+    input.updateMouse();
+    if (gameMode == ModeNovel)
+        novelFrame();
+    return 1;
+}
+
+int GameSystem::novelFrame()
+{
+    update();
+    paint();
+    return 1;
+}
+
+int GameSystem::update()
+{
+    const int click = frameClick();
+    (void)click; // handed to the screen handlers as they are built
+    return 1;
+}
+
+// The frame's click: the left button pressed this frame, Enter pressed, or Ctrl held.
+int GameSystem::frameClick()
+{
+    int click = Input::buttonState(Input::ButtonLeft) == Input::StatePressed ? 1 : 0;
+    clickConsumed = 0;
+    if (input.keyState(VK_RETURN) == Input::StatePressed)
+        click = 1;
+    if (input.keyState(VK_CONTROL) != Input::StateUp)
+        click = 1;
+    return click;
+}
+
+int GameSystem::paint()
+{
+    const int target = 0;
+    renderer.graphics.beginScene(1);
+    composeScene(target);
+    if (!renderer.graphics.endScene(presentFlag))
+        renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight,
+                             vars.kind5[SettingScreenForm]);
+    return 1;
+}
+
+int GameSystem::composeScene(int target)
+{
+    if (target < 0 || target >= Renderer::RenderTargetCount)
+        return 0;
+    switch (composeMode) {
+    case 0:
+        renderer.renderTargets[target].captureBackBuffer(renderer.graphics.device);
+        return 1;
+    case 1:
+        if (!renderer.beginRenderTarget(target, 1))
+            return 0;
+        renderer.endRenderTarget(target);
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,75 @@
+#include "engine/platform/message_handler_table.h"
+#include "game/system/game_system.h"
+
+int GameSystem::init(HINSTANCE instance)
+{
+    hInstance = instance;
+    CoInitialize(nullptr);
+    timeBeginPeriod(1);
+    if (!createWindow(vars.kind5[SettingScreenForm], 1))
+        return 0;
+    timer.start(30);
+    input.setClientSize(windowWidth, windowHeight);
+    registerMessageHandler(WM_MOUSEMOVE, Input::onMouseMove);
+    registerMessageHandler(WM_MOUSEWHEEL, Input::onMouseWheel);
+    registerMessageHandler(WM_LBUTTONDOWN, Input::onLeftDown);
+    registerMessageHandler(WM_LBUTTONUP, Input::onLeftUp);
+    registerMessageHandler(WM_RBUTTONDOWN, Input::onRightDown);
+    registerMessageHandler(WM_RBUTTONUP, Input::onRightUp);
+    registerMessageHandler(WM_MBUTTONDOWN, Input::onMiddleDown);
+    registerMessageHandler(WM_MBUTTONUP, Input::onMiddleUp);
+    window.placeAt(PlaceCentre);
+    window.show();
+    if (!startScript()) {
+        MessageBoxA(window.window, "スクリプトの初期化に失敗しました", "エラー", MB_OK);
+        return 0;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    crtSrand(now.wHour * now.wMinute + now.wDayOfWeek * now.wMilliseconds +
+             now.wDay * now.wSecond);
+    return 1;
+}
+
+int GameSystem::createWindow(uint8_t mode, int first)
+{
+    if (first) {
+        window.iconResource = MAKEINTRESOURCEA(101);
+        if (!window.create(hInstance, windowClassName, gameTitle, windowWidth, windowHeight,
+                           mode)) {
+            MessageBoxA(nullptr, "ウィンドウの作成に失敗しました。", "エラー", MB_OK);
+            return 0;
+        }
+        if (mode == 1)
+            window.enterFullScreen();
+    } else {
+        if (mode == vars.kind5[SettingScreenForm])
+            return 0;
+        // A switch that did not happen keeps the form, and the device, as they are.
+        if (!(mode == 0 ? window.leaveFullScreen() : window.enterFullScreen()))
+            return 0;
+        renderer.backupResources();
+        renderer.shutdown(0);
+    }
+    if (!renderer.init(window.window, hInstance, windowWidth, windowHeight, mode))
+        return 0;
+    for (int target = 0; target < 2; ++target) {
+        renderer.createRenderTarget(target, windowWidth, windowHeight, D3DFMT_A8R8G8B8);
+        renderer.clearRenderTarget(target);
+    }
+    if (!first)
+        renderer.restoreResources(window.window);
+    vars.kind5[SettingScreenForm] = mode;
+    return 1;
+}
+
+int GameSystem::shutdown()
+{
+    vars.freeNameLists();
+    closeScript();
+    renderer.shutdown(0);
+    window.destroy();
+    timeEndPeriod(1);
+    CoUninitialize();
+    return 1;
+}

@@ -1,0 +1,30 @@
+// The SDL backend's parts (internal to host/backend; includes SDL, so no
+// header outside this folder may include it).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "host/backend/backend_ops.h"
+
+// Starts SDL's video once; 0 when there is no display.
+int hostSdlVideo();
+
+int hostSdlWindowCreated(int slot);
+void hostSdlWindowDestroyed(int slot);
+void hostSdlWindowChanged(int slot);
+// Brings every SDL window up to its host window's state.
+void hostSdlApplyWindowChanges();
+void hostSdlViewSize(int slot, int* width, int* height);
+int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes);
+// The slot of the top-level window that SDL knows by id, or -1.
+int hostSdlSlotOfWindowId(Uint32 windowId);
+SDL_Window* hostSdlWindowOf(int slot);
+
+void hostSdlPumpEvents();
+
+int hostSdlShowMessageBox(HWND owner, const char* textUtf8, const char* captionUtf8, UINT type);
+
+int hostSdlDisplayMode(int index, HostDisplayMode* mode);
+int hostSdlDisplayModeCount();

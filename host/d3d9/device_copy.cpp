@@ -1,0 +1,160 @@
+// Clears and copies between surfaces: Clear, StretchRect, UpdateSurface,
+// GetRenderTargetData.
+#include <cstring>
+
+#include "host/d3d9/host_state.h"
+#include "host/d3d9/soft_objects.h"
+
+namespace {
+
+SoftDevice* self(IDirect3DDevice9* d) { return static_cast<SoftDevice*>(d); }
+
+// Narrows `r` (null: the whole surface) to a valid rectangle of s, or fails.
+bool rectOf(const SoftSurface* s, const RECT* r, RECT& out)
+{
+    out = r ? *r : RECT{0, 0, (LONG)s->width, (LONG)s->height};
+    return out.left >= 0 && out.top >= 0 && out.left < out.right && out.top < out.bottom
+        && (UINT)out.right <= s->width && (UINT)out.bottom <= s->height;
+}
+
+bool colourSurface(const SoftSurface* s, const SoftDevice* d)
+{
+    return s && s->pixels && s->device == d && !s->locked;
+}
+
+// One row is filled, the others copied from it.
+void fillRect(SoftSurface* s, LONG left, LONG top, LONG right, LONG bottom, uint32_t colour)
+{
+    softPixelsWritten(s, false);
+    uint32_t* first = s->pixels + (size_t)top * s->width + left;
+    for (LONG x = 0; x < right - left; ++x)
+        first[x] = colour;
+    for (LONG y = top + 1; y < bottom; ++y)
+        memcpy(s->pixels + (size_t)y * s->width + left, first, (size_t)(right - left) * 4);
+}
+
+// Whole rows when the sizes match; a copy keeps the destination's idea of
+// alpha: formats without alpha give opaque pixels.
+void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
+{
+    uint32_t mask = softOpaqueMask(src->format);
+    softPixelsWritten(dst, false);
+    LONG w = from.right - from.left;
+    for (LONG y = from.top; y < from.bottom; ++y) {
+        const uint32_t* in = src->pixels + (size_t)y * src->width + from.left;
+        uint32_t* out = dst->pixels + (size_t)(dy + y - from.top) * dst->width + dx;
+        if (mask == 0)
+            memcpy(out, in, (size_t)w * 4);
+        else
+            for (LONG x = 0; x < w; ++x)
+                out[x] = in[x] | mask;
+    }
+}
+
+} // namespace
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD)
+{
+    SoftDevice* d = self(this);
+    if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && (!d->depthStencil || z < 0.0f || z > 1.0f))
+        return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_STENCIL) && d->depthStencil->format != D3DFMT_D24S8)
+        return D3DERR_INVALIDCALL;
+    if (!(flags & D3DCLEAR_TARGET))
+        return D3D_OK; // depth is never tested, so it keeps no values
+    SoftSurface* t = d->renderTarget;
+    if (!t)
+        return D3DERR_INVALIDCALL;
+    const D3DVIEWPORT9& vp = d->viewport;
+    LONG vl = (LONG)vp.X, vt = (LONG)vp.Y, vr = (LONG)(vp.X + vp.Width), vb = (LONG)(vp.Y + vp.Height);
+    if (vr > (LONG)t->width)
+        vr = (LONG)t->width;
+    if (vb > (LONG)t->height)
+        vb = (LONG)t->height;
+    if (count == 0) {
+        fillRect(t, vl, vt, vr, vb, colour);
+        return D3D_OK;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        LONG l = rects[i].x1 > vl ? rects[i].x1 : vl, tp = rects[i].y1 > vt ? rects[i].y1 : vt;
+        LONG r = rects[i].x2 < vr ? rects[i].x2 : vr, b = rects[i].y2 < vb ? rects[i].y2 : vb;
+        if (l < r && tp < b)
+            fillRect(t, l, tp, r, b, colour);
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
+    IDirect3DSurface9* destSurface, const RECT* destRect, D3DTEXTUREFILTERTYPE filter)
+{
+    SoftDevice* d = self(this);
+    HRESULT hr = d3dScriptedResult(D3dCall::StretchRect);
+    if (FAILED(hr))
+        return hr;
+    SoftSurface* src = soft(sourceSurface);
+    SoftSurface* dst = soft(destSurface);
+    RECT from, to;
+    if (!colourSurface(src, d) || !colourSurface(dst, d) || src == dst || !rectOf(src, sourceRect, from)
+        || !rectOf(dst, destRect, to) || src->pool != D3DPOOL_DEFAULT || dst->pool != D3DPOOL_DEFAULT
+        || !(dst->usage & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    if (filter != D3DTEXF_NONE && filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR)
+        return D3DERR_INVALIDCALL;
+    LONG sw = from.right - from.left, sh = from.bottom - from.top;
+    LONG dw = to.right - to.left, dh = to.bottom - to.top;
+    if (sw == dw && sh == dh) {
+        copyRect(src, from, dst, to.left, to.top);
+        return D3D_OK;
+    }
+    // A stretch samples the nearest source pixel (a linear filter is taken as point).
+    uint32_t mask = softOpaqueMask(src->format);
+    softPixelsWritten(dst, false);
+    for (LONG y = 0; y < dh; ++y) {
+        LONG sy = from.top + (LONG)(((int64_t)y * 2 + 1) * sh / (2 * dh));
+        const uint32_t* in = src->pixels + (size_t)sy * src->width;
+        uint32_t* out = dst->pixels + (size_t)(to.top + y) * dst->width + to.left;
+        for (LONG x = 0; x < dw; ++x)
+            out[x] = in[from.left + (LONG)(((int64_t)x * 2 + 1) * sw / (2 * dw))] | mask;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
+    IDirect3DSurface9* destSurface, const POINT* destPoint)
+{
+    SoftDevice* d = self(this);
+    HRESULT hr = d3dScriptedResult(D3dCall::UpdateSurface);
+    if (FAILED(hr))
+        return hr;
+    SoftSurface* src = soft(sourceSurface);
+    SoftSurface* dst = soft(destSurface);
+    RECT from;
+    if (!colourSurface(src, d) || !colourSurface(dst, d) || src->pool != D3DPOOL_SYSTEMMEM
+        || dst->pool != D3DPOOL_DEFAULT || src->format != dst->format || !rectOf(src, sourceRect, from))
+        return D3DERR_INVALIDCALL;
+    LONG dx = destPoint ? destPoint->x : from.left, dy = destPoint ? destPoint->y : from.top;
+    if (dx < 0 || dy < 0 || (int64_t)dx + (from.right - from.left) > (int64_t)dst->width
+        || (int64_t)dy + (from.bottom - from.top) > (int64_t)dst->height)
+        return D3DERR_INVALIDCALL;
+    copyRect(src, from, dst, dx, dy);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface)
+{
+    SoftDevice* d = self(this);
+    HRESULT hr = d3dScriptedResult(D3dCall::GetRenderTargetData);
+    if (FAILED(hr))
+        return hr;
+    SoftSurface* src = soft(renderTarget);
+    SoftSurface* dst = soft(destSurface);
+    if (!colourSurface(src, d) || !colourSurface(dst, d) || !(src->usage & D3DUSAGE_RENDERTARGET)
+        || dst->pool != D3DPOOL_SYSTEMMEM || src->width != dst->width || src->height != dst->height
+        || src->format != dst->format)
+        return D3DERR_INVALIDCALL;
+    RECT all{0, 0, (LONG)src->width, (LONG)src->height};
+    copyRect(src, all, dst, 0, 0);
+    return D3D_OK;
+}

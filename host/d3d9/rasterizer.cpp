@@ -1,0 +1,424 @@
+#include "host/d3d9/rasterizer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "host/d3d9/d3d9.h"
+
+namespace {
+
+constexpr int chunkPixels = 256;
+constexpr double subpixels = 256.0;
+// Vertices farther out than this are not drawn (keeps the fixed-point edge
+// arithmetic inside 64 bits).
+constexpr double coordinateLimit = 1 << 22;
+const uint32_t whiteTexels[chunkPixels] = {
+#define W8 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu
+#define W64 W8, W8, W8, W8, W8, W8, W8, W8
+    W64, W64, W64, W64
+#undef W64
+#undef W8
+};
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+int toIndex(double v)
+{
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    return (int)std::floor(v);
+}
+
+int texelIndex(int i, int n, bool wrap)
+{
+    if (wrap) {
+        int r = i % n;
+        return r < 0 ? r + n : r;
+    }
+    return i < 0 ? 0 : i >= n ? n - 1 : i;
+}
+
+struct BilinearTap {
+    int i0;
+    int i1;
+    uint32_t weight; // of i1, in 1/256
+};
+
+BilinearTap bilinearTap(double t, int n, bool wrap)
+{
+    double f = t - 0.5;
+    double base = std::floor(f);
+    int i = toIndex(base);
+    uint32_t w = (uint32_t)((f - base) * 256.0 + 0.5);
+    return {texelIndex(i, n, wrap), texelIndex(i + 1, n, wrap), w > 256 ? 256 : w};
+}
+
+uint32_t bilinear(const RasterTexture& t, const BilinearTap& tx, const BilinearTap& ty)
+{
+    const uint32_t* r0 = t.pixels + (size_t)ty.i0 * t.width;
+    const uint32_t* r1 = t.pixels + (size_t)ty.i1 * t.width;
+    uint32_t p00 = r0[tx.i0], p10 = r0[tx.i1], p01 = r1[tx.i0], p11 = r1[tx.i1];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t top = ((p00 >> shift) & 255) * (256 - tx.weight) + ((p10 >> shift) & 255) * tx.weight;
+        uint32_t bottom = ((p01 >> shift) & 255) * (256 - tx.weight) + ((p11 >> shift) & 255) * tx.weight;
+        out |= ((top * (256 - ty.weight) + bottom * ty.weight + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+uint32_t pointSample(const RasterTexture& t, double tx, double ty, const RasterState& s)
+{
+    int x = texelIndex(toIndex(tx), t.width, s.wrapU);
+    int y = texelIndex(toIndex(ty), t.height, s.wrapV);
+    return t.pixels[(size_t)y * t.width + x];
+}
+
+uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const RasterState& s)
+{
+    if (!t.pixels)
+        return 0xFFFFFFFFu;
+    if (!linear)
+        return pointSample(t, tx, ty, s);
+    return bilinear(t, bilinearTap(tx, t.width, s.wrapU), bilinearTap(ty, t.height, s.wrapV));
+}
+
+// Growable scratch rows; drawing happens on the main thread only.
+struct Scratch {
+    int* ints = nullptr;
+    size_t capacity = 0;
+    int* reserve(size_t count)
+    {
+        if (count > capacity) {
+            int* grown = (int*)realloc(ints, count * sizeof(int));
+            if (!grown)
+                return nullptr;
+            ints = grown;
+            capacity = count;
+        }
+        return ints;
+    }
+};
+
+Scratch& scratch()
+{
+    static Scratch s;
+    return s;
+}
+
+double snap(float v) { return std::nearbyint((double)v * subpixels) / subpixels; }
+
+bool culled(double area2, DWORD cullMode)
+{
+    // Screen y grows downward: positive area is clockwise on screen.
+    if (cullMode == D3DCULL_CCW)
+        return area2 < 0;
+    if (cullMode == D3DCULL_CW)
+        return area2 > 0;
+    return false;
+}
+
+bool chooseLinear(double rho, const RasterState& s) { return rho > 1.0001 ? s.minLinear : s.magLinear; }
+
+struct Plane {
+    double a, bx, by;
+    double at(double x, double y) const { return a + bx * x + by * y; }
+};
+
+Plane plane(const double* x, const double* y, const double* f, double area2)
+{
+    double bx = ((f[1] - f[0]) * (y[2] - y[0]) - (f[2] - f[0]) * (y[1] - y[0])) / area2;
+    double by = ((f[2] - f[0]) * (x[1] - x[0]) - (f[1] - f[0]) * (x[2] - x[0])) / area2;
+    return {f[0] - bx * x[0] - by * y[0], bx, by};
+}
+
+struct Edge {
+    int64_t ax, ay, dx, dy;
+    int64_t bias; // 0 for a top or left edge (pixels on it are drawn), else 1
+};
+
+Edge edge(int64_t ax, int64_t ay, int64_t bx, int64_t by)
+{
+    int64_t dx = bx - ax, dy = by - ay;
+    bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    return {ax, ay, dx, dy, topLeft ? 0 : 1};
+}
+
+// Narrows [first, last] to the pixels of row py inside the edge.
+void narrow(const Edge& e, int64_t py, int64_t& first, int64_t& last)
+{
+    int64_t c = e.dx * (py * 256 - e.ay) + e.dy * e.ax;
+    if (e.dy == 0) {
+        if (c < e.bias)
+            last = first - 1;
+    } else if (e.dy < 0) {
+        int64_t from = ceilDiv(e.bias - c, -e.dy * 256);
+        if (from > first)
+            first = from;
+    } else {
+        int64_t to = floorDiv(c - e.bias, e.dy * 256);
+        if (to < last)
+            last = to;
+    }
+}
+
+uint32_t colourAt(const Plane* cp, double x, double y, double q)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        double v = cp[i].at(x, y) / q;
+        int c = v <= 0 ? 0 : v >= 255 ? 255 : (int)(v + 0.5);
+        out |= (uint32_t)c << (8 * i);
+    }
+    return out;
+}
+
+bool rectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v);
+
+} // namespace
+
+void rasterTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+{
+    const RasterVertex* vs[3] = {&va, &vb, &vc};
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = snap(vs[i]->x);
+        y[i] = snap(vs[i]->y);
+        if (!(std::fabs(x[i]) < coordinateLimit && std::fabs(y[i]) < coordinateLimit))
+            return;
+    }
+    double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area2 == 0 || culled(area2, state.cullMode))
+        return;
+    if (area2 < 0) {
+        std::swap(vs[1], vs[2]);
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+        area2 = -area2;
+    }
+    int64_t ix[3], iy[3];
+    for (int i = 0; i < 3; ++i) {
+        ix[i] = (int64_t)(x[i] * subpixels);
+        iy[i] = (int64_t)(y[i] * subpixels);
+    }
+    Edge edges[3] = {edge(ix[0], iy[0], ix[1], iy[1]), edge(ix[1], iy[1], ix[2], iy[2]), edge(ix[2], iy[2], ix[0], iy[0])};
+
+    double q[3], uq[3], vq[3];
+    for (int i = 0; i < 3; ++i) {
+        q[i] = vs[i]->rhw;
+        uq[i] = (double)vs[i]->u * texture.width * q[i];
+        vq[i] = (double)vs[i]->v * texture.height * q[i];
+    }
+    Plane pq = plane(x, y, q, area2), pu = plane(x, y, uq, area2), pv = plane(x, y, vq, area2);
+    bool flat = va.colour == vb.colour && vb.colour == vc.colour;
+    Plane pc[4];
+    if (!flat)
+        for (int ch = 0; ch < 4; ++ch) {
+            double f[3];
+            for (int i = 0; i < 3; ++i)
+                f[i] = (double)(((vs[i]->colour | state.diffuseOr) >> (8 * ch)) & 255) * q[i];
+            pc[ch] = plane(x, y, f, area2);
+        }
+
+    // One filter for the triangle, from the texel footprint at its centroid.
+    double cx = (x[0] + x[1] + x[2]) / 3, cy = (y[0] + y[1] + y[2]) / 3;
+    double qc = pq.at(cx, cy);
+    bool linear = false;
+    if (qc != 0 && texture.pixels) {
+        double uc = pu.at(cx, cy) / qc, vc = pv.at(cx, cy) / qc;
+        double dudx = (pu.bx - uc * pq.bx) / qc, dvdx = (pv.bx - vc * pq.bx) / qc;
+        double dudy = (pu.by - uc * pq.by) / qc, dvdy = (pv.by - vc * pq.by) / qc;
+        double rho = std::fmax(std::sqrt(dudx * dudx + dvdx * dvdx), std::sqrt(dudy * dudy + dvdy * dvdy));
+        linear = chooseLinear(rho, state);
+    }
+
+    double minY = std::fmin(y[0], std::fmin(y[1], y[2])), maxY = std::fmax(y[0], std::fmax(y[1], y[2]));
+    double minX = std::fmin(x[0], std::fmin(x[1], x[2])), maxX = std::fmax(x[0], std::fmax(x[1], x[2]));
+    int64_t rowFirst = std::max<int64_t>((int64_t)std::ceil(minY), target.clipTop);
+    int64_t rowLast = std::min<int64_t>((int64_t)std::floor(maxY), target.clipBottom - 1);
+    uint32_t flatColour = flat ? (va.colour | state.diffuseOr) : 0xFFFFFFFFu;
+    uint32_t texels[chunkPixels];
+    for (int64_t py = rowFirst; py <= rowLast; ++py) {
+        int64_t first = std::max<int64_t>((int64_t)std::floor(minX), target.clipLeft);
+        int64_t last = std::min<int64_t>((int64_t)std::ceil(maxX), target.clipRight - 1);
+        for (const Edge& e : edges)
+            narrow(e, py, first, last);
+        uint32_t* row = target.pixels + (size_t)py * target.width;
+        for (int64_t px = first; px <= last;) {
+            int n = (int)std::min<int64_t>(chunkPixels, last - px + 1);
+            for (int k = 0; k < n; ++k) {
+                double sx = (double)(px + k), sy = (double)py;
+                double qq = pq.at(sx, sy);
+                if (qq == 0)
+                    qq = 1e-30;
+                uint32_t t = sample(texture, pu.at(sx, sy) / qq, pv.at(sx, sy) / qq, linear, state);
+                texels[k] = flat ? t : modulatePixel(t | state.texelOr, colourAt(pc, sx, sy, qq));
+            }
+            blendSpan(row + px, texels, n, flat ? state.texelOr : 0, flatColour, state.blend);
+            px += n;
+        }
+    }
+}
+
+void rasterQuad(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v)
+{
+    if (rectangle(target, texture, state, v))
+        return;
+    rasterTriangle(target, texture, state, v[0], v[1], v[2]);
+    rasterTriangle(target, texture, state, v[2], v[1], v[3]);
+}
+
+namespace {
+
+// The fast path: an axis-aligned rectangle without perspective and of one
+// colour, its texture axes along the screen axes. Returns false when the quad
+// is not one.
+bool rectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v)
+{
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = snap(v[i].x);
+        y[i] = snap(v[i].y);
+        if (!(std::fabs(x[i]) < coordinateLimit && std::fabs(y[i]) < coordinateLimit))
+            return false;
+        if (v[i].colour != v[0].colour || std::fabs(v[i].rhw - v[0].rhw) > 1e-6f * std::fabs(v[0].rhw))
+            return false;
+    }
+    double left = std::fmin(std::fmin(x[0], x[1]), std::fmin(x[2], x[3]));
+    double right = std::fmax(std::fmax(x[0], x[1]), std::fmax(x[2], x[3]));
+    double top = std::fmin(std::fmin(y[0], y[1]), std::fmin(y[2], y[3]));
+    double bottom = std::fmax(std::fmax(y[0], y[1]), std::fmax(y[2], y[3]));
+    if (left == right || top == bottom)
+        return false;
+    int corner[4] = {-1, -1, -1, -1}; // top-left, top-right, bottom-left, bottom-right
+    for (int i = 0; i < 4; ++i) {
+        if ((x[i] != left && x[i] != right) || (y[i] != top && y[i] != bottom))
+            return false;
+        int c = (x[i] == right ? 1 : 0) + (y[i] == bottom ? 2 : 0);
+        if (corner[c] >= 0)
+            return false;
+        corner[c] = i;
+    }
+    const RasterVertex &tl = v[corner[0]], &tr = v[corner[1]], &bl = v[corner[2]], &br = v[corner[3]];
+    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v)
+        return false;
+    double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (culled(area2, state.cullMode))
+        return true;
+
+    int64_t colFirst = std::max<int64_t>((int64_t)std::ceil(left), target.clipLeft);
+    int64_t colEnd = std::min<int64_t>((int64_t)std::ceil(right), target.clipRight);
+    int64_t rowFirst = std::max<int64_t>((int64_t)std::ceil(top), target.clipTop);
+    int64_t rowEnd = std::min<int64_t>((int64_t)std::ceil(bottom), target.clipBottom);
+    if (colFirst >= colEnd || rowFirst >= rowEnd)
+        return true;
+    int columns = (int)(colEnd - colFirst);
+    uint32_t colour = tl.colour | state.diffuseOr;
+    uint32_t texels[chunkPixels];
+
+    if (!texture.pixels) {
+        for (int64_t py = rowFirst; py < rowEnd; ++py) {
+            uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+            for (int k = 0; k < columns; k += chunkPixels)
+                blendSpan(row + k, whiteTexels, std::min(chunkPixels, columns - k), state.texelOr, colour, state.blend);
+        }
+        return true;
+    }
+
+    double uScale = ((double)tr.u - tl.u) * texture.width / (right - left);
+    double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
+    double uStart = (double)tl.u * texture.width, vStart = (double)tl.v * texture.height;
+    bool linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
+    int* cols = scratch().reserve((size_t)columns * 3);
+    if (!cols)
+        return true;
+
+    if (!linear) {
+        auto column = [&](int k) {
+            return texelIndex(toIndex(uStart + ((double)(colFirst + k) - left) * uScale), texture.width, state.wrapU);
+        };
+        // Unscaled: texels run on one by one unless clamping or wrapping cut
+        // in, which the two ends show (each step is then 0, 1 or 2 texels).
+        bool contiguous = std::fabs(uScale - 1.0) < 1e-6 && column(columns - 1) - column(0) == columns - 1;
+        cols[0] = column(0);
+        if (!contiguous) {
+            contiguous = true;
+            for (int k = 1; k < columns; ++k) {
+                cols[k] = column(k);
+                contiguous = contiguous && cols[k] == cols[k - 1] + 1;
+            }
+        }
+        // Transparent texels change nothing under these blends, and opaque
+        // ones drawn at full opacity replace the target.
+        const TexelSpan* spans = texture.spans;
+        bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
+            && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
+        bool copyOpaque = skipClear && state.blend.kind == BlendKind::Over && (colour >> 24) == 255;
+        const BlendSetup replace{BlendKind::Replace, 0, 0};
+        for (int64_t py = rowFirst; py < rowEnd; ++py) {
+            int ty = texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
+            const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
+            uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+            if (skipClear) {
+                const TexelSpan& span = spans[ty];
+                int from = std::max(0, span.visibleFirst - cols[0]), to = std::min(columns, span.visibleEnd - cols[0]);
+                int opaqueFrom = std::max(from, span.opaqueFirst - cols[0]);
+                int opaqueTo = std::min(to, span.opaqueEnd - cols[0]);
+                if (copyOpaque && opaqueFrom < opaqueTo) {
+                    blendSpan(row + from, src + from, opaqueFrom - from, state.texelOr, colour, state.blend);
+                    blendSpan(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, state.texelOr, colour, replace);
+                    blendSpan(row + opaqueTo, src + opaqueTo, to - opaqueTo, state.texelOr, colour, state.blend);
+                } else if (from < to) {
+                    blendSpan(row + from, src + from, to - from, state.texelOr, colour, state.blend);
+                }
+                continue;
+            }
+            if (contiguous) {
+                blendSpan(row, src, columns, state.texelOr, colour, state.blend);
+                continue;
+            }
+            src -= cols[0];
+            for (int k = 0; k < columns; k += chunkPixels) {
+                int n = std::min(chunkPixels, columns - k);
+                for (int j = 0; j < n; ++j)
+                    texels[j] = src[cols[k + j]];
+                blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+            }
+        }
+        return true;
+    }
+
+    for (int k = 0; k < columns; ++k) {
+        BilinearTap tap = bilinearTap(uStart + ((double)(colFirst + k) - left) * uScale, texture.width, state.wrapU);
+        cols[3 * k] = tap.i0;
+        cols[3 * k + 1] = tap.i1;
+        cols[3 * k + 2] = (int)tap.weight;
+    }
+    for (int64_t py = rowFirst; py < rowEnd; ++py) {
+        BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
+        uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+        for (int k = 0; k < columns; k += chunkPixels) {
+            int n = std::min(chunkPixels, columns - k);
+            for (int j = 0; j < n; ++j) {
+                const int* c = cols + 3 * (k + j);
+                texels[j] = bilinear(texture, {c[0], c[1], (uint32_t)c[2]}, ty);
+            }
+            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+        }
+    }
+    return true;
+}
+
+} // namespace

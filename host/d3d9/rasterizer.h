@@ -1,0 +1,63 @@
+// Host-internal: the triangle rasteriser of the software device, with the
+// rules of Direct3D 9: pixel (x, y) is sampled at its integer coordinates,
+// texel i of n covers u = i/n..(i+1)/n, top-left fill rule.
+#pragma once
+
+#include <cstdint>
+
+#include "host/d3d9/span_blend.h"
+
+// Screen-space vertex after the viewport transform; rhw = 1 / w (1 for
+// screen-space drawing), u and v not yet divided by w.
+struct RasterVertex {
+    float x;
+    float y;
+    float rhw;
+    float u;
+    float v;
+    uint32_t colour;
+};
+
+struct RasterTarget {
+    uint32_t* pixels; // rows of `width` pixels
+    int width;
+    int height;
+    int clipLeft; // drawing is limited to clipLeft..clipRight-1 by clipTop..clipBottom-1
+    int clipTop;
+    int clipRight;
+    int clipBottom;
+};
+
+// Per texture row: texels [visibleFirst, visibleEnd) hold every alpha that is
+// not 0, and [opaqueFirst, opaqueEnd) is the longest run of alpha 255.
+struct TexelSpan {
+    int visibleFirst;
+    int visibleEnd;
+    int opaqueFirst;
+    int opaqueEnd;
+};
+
+struct RasterTexture {
+    const uint32_t* pixels; // null: every texel reads opaque white
+    int width;
+    int height;
+    const TexelSpan* spans; // null when unknown
+};
+
+struct RasterState {
+    BlendSetup blend;
+    uint32_t texelOr; // channels taken from the diffuse colour alone, or missing in the format, read 255
+    uint32_t diffuseOr; // channels taken from the texture alone read a diffuse 255
+    bool minLinear;
+    bool magLinear;
+    bool wrapU;
+    bool wrapV;
+    DWORD cullMode; // D3DCULL_*
+};
+
+void rasterTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+// Two triangles of a strip (0, 1, 2) and (2, 1, 3); an axis-aligned
+// rectangle takes a span-copy path with the same coverage.
+void rasterQuad(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v);

@@ -1,0 +1,124 @@
+// Host-internal: the concrete objects behind the Direct3D 9 interfaces.
+// Pixels are always held as 32-bit A8R8G8B8 values, rows packed; a 16-bit
+// surface converts to and from its own format only while it is locked.
+#pragma once
+
+#include <cstdint>
+
+#include "host/d3d9/d3d9.h"
+#include "host/d3d9/d3dx9.h"
+#include "host/d3d9/rasterizer.h"
+
+class SoftDevice;
+class SoftTexture;
+
+constexpr UINT softMaxLevels = 16;
+constexpr UINT softMaxStages = 8;
+constexpr UINT softRenderStateCount = 256;
+constexpr UINT softStageStateCount = 33;
+constexpr UINT softSamplerStateCount = 14;
+
+// What a scan of a texture's pixels found, kept until they change. Pixels
+// written by drawing and copies (render targets) are not scanned.
+enum class PixelSummary { Unscanned, Unknown, Known };
+
+class SoftSurface : public IDirect3DSurface9 {
+public:
+    ULONG refs = 1;
+    SoftTexture* container = nullptr; // texture levels share the container's count
+    SoftDevice* device = nullptr;
+    bool holdsDevice = false; // stand-alone surfaces made by the application
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    DWORD usage = 0;
+    UINT width = 0;
+    UINT height = 0;
+    uint32_t* pixels = nullptr; // null for depth buffers
+    uint16_t* lock16 = nullptr; // R5G6B5 view while locked
+    bool lockable = true;
+    PixelSummary summary = PixelSummary::Unscanned;
+    bool opaque = false; // every pixel has alpha 255 (when Known)
+    TexelSpan* spans = nullptr; // per row (when Known)
+    bool locked = false;
+    bool lockReadOnly = false;
+};
+
+class SoftTexture : public IDirect3DTexture9 {
+public:
+    ULONG refs = 1;
+    SoftDevice* device = nullptr;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    DWORD usage = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    UINT levelCount = 0;
+    SoftSurface* levels[softMaxLevels] = {};
+};
+
+enum class DeviceLossState { Working, Lost, NotReset };
+
+class SoftDirect3D : public IDirect3D9 {
+public:
+    ULONG refs = 1;
+};
+
+class SoftDevice : public IDirect3DDevice9 {
+public:
+    ULONG refs = 1;
+    SoftDirect3D* direct3d = nullptr;
+    D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
+    DWORD behaviorFlags = 0;
+    HWND focusWindow = nullptr;
+    D3DPRESENT_PARAMETERS params = {};
+    SoftSurface* backBuffer = nullptr;
+    SoftSurface* autoDepth = nullptr;
+    SoftSurface* renderTarget = nullptr;
+    SoftSurface* depthStencil = nullptr;
+    D3DVIEWPORT9 viewport = {};
+    D3DMATRIX world = {};
+    D3DMATRIX view = {};
+    D3DMATRIX projection = {};
+    DWORD renderStates[softRenderStateCount] = {};
+    DWORD stageStates[softMaxStages][softStageStateCount] = {};
+    DWORD samplerStates[softSamplerStateCount] = {};
+    SoftTexture* textures[softMaxStages] = {};
+    DWORD fvf = 0;
+    bool inScene = false;
+    DeviceLossState loss = DeviceLossState::Working;
+    int lostPolls = 0;
+    int defaultPoolResources = 0; // application resources in D3DPOOL_DEFAULT
+};
+
+class SoftSprite : public ID3DXSprite {
+public:
+    ULONG refs = 1;
+    SoftDevice* device = nullptr;
+    D3DXMATRIX transform = {};
+    bool begun = false;
+    DWORD flags = 0;
+};
+
+inline SoftSurface* soft(IDirect3DSurface9* s) { return static_cast<SoftSurface*>(s); }
+inline SoftTexture* soft(IDirect3DTexture9* t) { return static_cast<SoftTexture*>(t); }
+inline SoftDevice* soft(IDirect3DDevice9* d) { return static_cast<SoftDevice*>(d); }
+
+// Surfaces (surface.cpp). Allocation refuses sizes beyond the device limits.
+SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
+    bool withPixels);
+void softDeleteSurface(SoftSurface* surface);
+bool softFormatIsColour(D3DFORMAT format);
+// A pixel of the surface read as A8R8G8B8: formats without alpha read 255.
+uint32_t softOpaqueMask(D3DFORMAT format);
+// byLock: the application wrote them, a later draw may scan them.
+void softPixelsWritten(SoftSurface* surface, bool byLock);
+// Scans the pixels once after a change; false / null when not scanned.
+bool softSurfaceOpaque(SoftSurface* surface);
+const TexelSpan* softSurfaceSpans(SoftSurface* surface);
+
+// Device helpers (device.cpp).
+void softSetDefaultStates(SoftDevice* device);
+// Makes the back buffer and the automatic depth buffer for presentParams,
+// completing them as Windows does (format, size).
+HRESULT softBuildSwapChain(SoftDevice* device, D3DPRESENT_PARAMETERS* presentParams);
+// Bindings do not hold references: a resource that goes away unbinds itself.
+void softForgetSurface(SoftDevice* device, SoftSurface* surface);
+void softForgetTexture(SoftDevice* device, SoftTexture* texture);

@@ -1,0 +1,38 @@
+// Host-internal: the per-span pixel work of the software device: texel x
+// colour modulation and the blending of all four channels into a target.
+#pragma once
+
+#include <cstdint>
+
+#include "host/win32/types.h"
+
+enum class BlendKind {
+    Replace, // blending off
+    Over, // SRCALPHA, INVSRCALPHA
+    Add, // SRCALPHA, ONE
+    General, // any other pair of factors
+};
+
+struct BlendSetup {
+    BlendKind kind;
+    DWORD srcBlend;
+    DWORD destBlend;
+};
+
+// Exact rounding of x / 255 for x up to 255 x 255.
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t modulatePixel(uint32_t p, uint32_t m)
+{
+    return div255((p >> 24) * (m >> 24)) << 24 | div255(((p >> 16) & 255) * ((m >> 16) & 255)) << 16
+        | div255(((p >> 8) & 255) * ((m >> 8) & 255)) << 8 | div255((p & 255) * (m & 255));
+}
+
+BlendSetup blendSetup(BOOL enabled, DWORD srcBlend, DWORD destBlend);
+
+// dst[i] := blend(modulate(src[i] | srcOr, mul), dst[i]) for n pixels.
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);

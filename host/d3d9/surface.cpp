@@ -1,0 +1,301 @@
+// Surfaces and textures: CPU pixel buffers with Windows-style locking.
+#include <cstdlib>
+#include <cstring>
+
+#include "host/d3d9/host_state.h"
+#include "host/d3d9/soft_objects.h"
+
+namespace {
+
+void releaseDevice(SoftDevice* device)
+{
+    if (device)
+        device->Release();
+}
+
+uint16_t to565(uint32_t p)
+{
+    return (uint16_t)(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+}
+
+uint32_t from565(uint16_t p)
+{
+    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    HRESULT hr = d3dScriptedResult(D3dCall::LockRect);
+    if (FAILED(hr))
+        return hr;
+    if (!locked || s->locked || !s->pixels || !s->lockable)
+        return D3DERR_INVALIDCALL;
+    LONG left = 0, top = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom
+            || (UINT)rect->right > s->width || (UINT)rect->bottom > s->height)
+            return D3DERR_INVALIDCALL;
+        left = rect->left;
+        top = rect->top;
+    }
+    if (s->format == D3DFMT_R5G6B5) {
+        size_t count = (size_t)s->width * s->height;
+        s->lock16 = (uint16_t*)malloc(count * sizeof(uint16_t));
+        if (!s->lock16)
+            return E_OUTOFMEMORY;
+        for (size_t i = 0; i < count; ++i)
+            s->lock16[i] = to565(s->pixels[i]);
+        locked->Pitch = (INT)(s->width * 2);
+        locked->pBits = s->lock16 + (size_t)top * s->width + left;
+    } else {
+        locked->Pitch = (INT)(s->width * 4);
+        locked->pBits = s->pixels + (size_t)top * s->width + left;
+    }
+    s->locked = true;
+    s->lockReadOnly = (flags & D3DLOCK_READONLY) != 0;
+    return D3D_OK;
+}
+
+HRESULT unlockSurface(SoftSurface* s)
+{
+    if (!s->locked)
+        return D3DERR_INVALIDCALL;
+    if (s->lock16) {
+        if (!s->lockReadOnly) {
+            size_t count = (size_t)s->width * s->height;
+            for (size_t i = 0; i < count; ++i)
+                s->pixels[i] = from565(s->lock16[i]);
+        }
+        free(s->lock16);
+        s->lock16 = nullptr;
+    }
+    if (!s->lockReadOnly)
+        softPixelsWritten(s, true);
+    s->locked = false;
+    return D3D_OK;
+}
+
+void describe(const SoftSurface* s, D3DSURFACE_DESC* desc)
+{
+    *desc = D3DSURFACE_DESC{};
+    desc->Format = s->format;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = s->usage;
+    desc->Pool = s->pool;
+    desc->MultiSampleType = D3DMULTISAMPLE_NONE;
+    desc->Width = s->width;
+    desc->Height = s->height;
+}
+
+SoftTexture* self(IDirect3DTexture9* t) { return static_cast<SoftTexture*>(t); }
+SoftSurface* self(IDirect3DSurface9* s) { return static_cast<SoftSurface*>(s); }
+
+} // namespace
+
+bool softFormatIsColour(D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5;
+}
+
+uint32_t softOpaqueMask(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u; }
+
+void softPixelsWritten(SoftSurface* s, bool byLock)
+{
+    s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
+}
+
+namespace {
+
+void scan(SoftSurface* s)
+{
+    if (!s->spans)
+        s->spans = (TexelSpan*)malloc(sizeof(TexelSpan) * s->height);
+    if (!s->spans) {
+        s->summary = PixelSummary::Unscanned;
+        return;
+    }
+    bool opaque = true;
+    for (UINT y = 0; y < s->height; ++y) {
+        const uint32_t* row = s->pixels + (size_t)y * s->width;
+        TexelSpan span{0, 0, 0, 0};
+        int first = -1, last = -1, run = 0;
+        for (int x = 0; x < (int)s->width; ++x) {
+            uint32_t a = row[x] >> 24;
+            if (a != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+            run = a == 255 ? run + 1 : 0;
+            if (run > span.opaqueEnd - span.opaqueFirst) {
+                span.opaqueFirst = x + 1 - run;
+                span.opaqueEnd = x + 1;
+            }
+        }
+        if (first >= 0) {
+            span.visibleFirst = first;
+            span.visibleEnd = last + 1;
+        }
+        opaque = opaque && span.opaqueFirst == 0 && span.opaqueEnd == (int)s->width;
+        s->spans[y] = span;
+    }
+    s->opaque = opaque;
+    s->summary = PixelSummary::Known;
+}
+
+} // namespace
+
+bool softSurfaceOpaque(SoftSurface* s)
+{
+    if (softOpaqueMask(s->format) != 0)
+        return true;
+    if (s->summary == PixelSummary::Unknown)
+        scan(s);
+    return s->summary == PixelSummary::Known && s->opaque;
+}
+
+const TexelSpan* softSurfaceSpans(SoftSurface* s)
+{
+    if (softOpaqueMask(s->format) != 0)
+        return nullptr;
+    if (s->summary == PixelSummary::Unknown)
+        scan(s);
+    return s->summary == PixelSummary::Known ? s->spans : nullptr;
+}
+
+SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
+    bool withPixels)
+{
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return nullptr;
+    SoftSurface* s = new SoftSurface;
+    s->device = device;
+    s->format = format;
+    s->pool = pool;
+    s->usage = usage;
+    s->width = width;
+    s->height = height;
+    if (withPixels) {
+        s->pixels = (uint32_t*)calloc((size_t)width * height, sizeof(uint32_t));
+        if (!s->pixels) {
+            delete s;
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+void softDeleteSurface(SoftSurface* s)
+{
+    free(s->spans);
+    free(s->pixels);
+    free(s->lock16);
+    delete s;
+}
+
+// A level forwards its count to its texture; a stand-alone surface owns itself.
+ULONG IDirect3DSurface9::AddRef()
+{
+    SoftSurface* s = self(this);
+    if (s->container)
+        return s->container->AddRef();
+    return ++s->refs;
+}
+
+ULONG IDirect3DSurface9::Release()
+{
+    SoftSurface* s = self(this);
+    if (s->container)
+        return s->container->Release();
+    ULONG left = --s->refs;
+    if (left == 0) {
+        SoftDevice* device = s->holdsDevice ? s->device : nullptr;
+        if (device && s->pool == D3DPOOL_DEFAULT)
+            --device->defaultPoolResources;
+        if (s->holdsDevice)
+            --d3dHostState().liveObjects;
+        if (s->device)
+            softForgetSurface(s->device, s);
+        softDeleteSurface(s);
+        releaseDevice(device);
+    }
+    return left;
+}
+
+HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc)
+{
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    describe(self(this), desc);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
+{
+    return lockSurface(self(this), lockedRect, rect, flags);
+}
+
+HRESULT IDirect3DSurface9::UnlockRect() { return unlockSurface(self(this)); }
+
+ULONG IDirect3DTexture9::AddRef() { return ++self(this)->refs; }
+
+ULONG IDirect3DTexture9::Release()
+{
+    SoftTexture* t = self(this);
+    ULONG left = --t->refs;
+    if (left == 0) {
+        SoftDevice* device = t->device;
+        softForgetTexture(device, t);
+        for (UINT i = 0; i < t->levelCount; ++i) {
+            softForgetSurface(device, t->levels[i]);
+            softDeleteSurface(t->levels[i]);
+        }
+        if (t->pool == D3DPOOL_DEFAULT)
+            --device->defaultPoolResources;
+        --d3dHostState().liveObjects;
+        delete t;
+        releaseDevice(device);
+    }
+    return left;
+}
+
+DWORD IDirect3DTexture9::GetLevelCount() { return self(this)->levelCount; }
+
+HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+{
+    SoftTexture* t = self(this);
+    if (level >= t->levelCount || !desc)
+        return D3DERR_INVALIDCALL;
+    describe(t->levels[level], desc);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
+{
+    SoftTexture* t = self(this);
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (level >= t->levelCount)
+        return D3DERR_INVALIDCALL;
+    AddRef();
+    *surface = t->levels[level];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
+{
+    SoftTexture* t = self(this);
+    if (level >= t->levelCount)
+        return D3DERR_INVALIDCALL;
+    return lockSurface(t->levels[level], lockedRect, rect, flags);
+}
+
+HRESULT IDirect3DTexture9::UnlockRect(UINT level)
+{
+    SoftTexture* t = self(this);
+    if (level >= t->levelCount)
+        return D3DERR_INVALIDCALL;
+    return unlockSurface(t->levels[level]);
+}

@@ -1,0 +1,11 @@
+// Windows file attributes over the host's file system (paths as crt_files.h).
+#pragma once
+
+#include "host/win32/types.h"
+
+#define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+
+DWORD GetFileAttributesA(LPCSTR path);
