@@ -14,6 +14,8 @@ int hostSdlVideo();
 int hostSdlWindowCreated(int slot);
 void hostSdlWindowDestroyed(int slot);
 void hostSdlWindowChanged(int slot);
+// The window's picture was lost (exposed): the next present draws it whatever it holds.
+void hostSdlWindowExposed(int slot);
 // Brings every SDL window up to its host window's state.
 void hostSdlApplyWindowChanges();
 void hostSdlViewSize(int slot, int* width, int* height);

@@ -59,6 +59,8 @@ void translate(const SDL_Event& sdl)
     }
     case SDL_WINDOWEVENT:
         event.window = windowOf(sdl.window.windowID);
+        // Shown, exposed, moved or resized: what is on screen may be gone.
+        hostSdlWindowExposed(hostSdlSlotOfWindowId(sdl.window.windowID));
         switch (sdl.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
             event.kind = HostInputKind::Expose;

@@ -17,6 +17,10 @@ struct SdlSlot {
     SDL_Texture* texture;    // this slot's last frame (a child draws into its parent)
     int textureWidth, textureHeight;
     int dirty;
+    // The frame on screen now, so that an unchanged frame is not sent again:
+    // the game presents thirty frames a second also when nothing moves.
+    uint32_t* shownFrame;
+    int stale;  // the window must be drawn again (exposed, moved, resized)
     // What the SDL window shows now.
     char title[hostNameSize * 3];
     int bordered, fullScreen, shown, minimised;
@@ -129,6 +133,34 @@ void releaseTexture(SdlSlot& sdl)
         SDL_DestroyTexture(sdl.texture);
     sdl.texture = nullptr;
     sdl.textureWidth = sdl.textureHeight = 0;
+    std::free(sdl.shownFrame);
+    sdl.shownFrame = nullptr;
+}
+
+int sameAsShown(const SdlSlot& sdl, const uint32_t* pixels, int width, int height, int pitchBytes)
+{
+    if (sdl.stale || sdl.shownFrame == nullptr)
+        return 0;
+    const size_t rowBytes = (size_t)width * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes;
+        if (std::memcmp(row, sdl.shownFrame + (size_t)y * width, rowBytes) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+void keepShown(SdlSlot& sdl, const uint32_t* pixels, int width, int height, int pitchBytes)
+{
+    if (sdl.shownFrame == nullptr)
+        sdl.shownFrame = static_cast<uint32_t*>(std::malloc((size_t)width * height * 4));
+    if (sdl.shownFrame == nullptr)
+        return;  // without a copy every frame is simply sent
+    for (int y = 0; y < height; ++y)
+        std::memcpy(sdl.shownFrame + (size_t)y * width,
+                    reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes,
+                    (size_t)width * 4);
+    sdl.stale = 0;
 }
 
 } // namespace
@@ -175,6 +207,13 @@ void hostSdlWindowDestroyed(int slot)
 void hostSdlWindowChanged(int slot)
 {
     slots[slot].dirty = 1;
+    slots[slot].stale = 1;
+}
+
+void hostSdlWindowExposed(int slot)
+{
+    if (slot >= 0 && slot < hostMaxWindows)
+        slots[slot].stale = 1;
 }
 
 void hostSdlViewSize(int slot, int* width, int* height)
@@ -216,6 +255,10 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
     if (topSdl.renderer == nullptr)
         return 0;
     SdlSlot& sdl = slots[slot];
+    // A top-level window whose picture did not change is left as it is.
+    if (slot == top && sdl.textureWidth == width && sdl.textureHeight == height
+        && sameAsShown(sdl, pixels, width, height, pitchBytes))
+        return 1;
     if (sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height) {
         releaseTexture(sdl);
         sdl.texture = SDL_CreateTexture(topSdl.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -249,5 +292,7 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
     SDL_RenderClear(topSdl.renderer);
     SDL_RenderCopy(topSdl.renderer, sdl.texture, nullptr, &target);
     SDL_RenderPresent(topSdl.renderer);
+    if (slot == top)
+        keepShown(sdl, pixels, width, height, pitchBytes);
     return 1;
 }

@@ -371,6 +371,12 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             int ty = texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
             const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+            if (contiguous && py + 2 < rowEnd) {
+                int ahead = texelIndex(toIndex(vStart + ((double)py + 2 - top) * vScale), texture.height, state.wrapV);
+                const char* next = (const char*)(texture.pixels + (size_t)ahead * texture.width + cols[0]);
+                for (int offset = 0; offset < columns * 4; offset += 64)
+                    __builtin_prefetch(next + offset);
+            }
             if (skipClear) {
                 const TexelSpan& span = spans[ty];
                 int from = std::max(0, span.visibleFirst - cols[0]), to = std::min(columns, span.visibleEnd - cols[0]);

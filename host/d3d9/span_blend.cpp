@@ -1,7 +1,5 @@
 #include "host/d3d9/span_blend.h"
 
-#include <cstring>
-
 #include "host/d3d9/d3d9.h"
 
 #if defined(__SSE2__)
@@ -163,10 +161,6 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32
     BlendKind kind = blend.kind;
     if (kind == BlendKind::Over && (srcOr >> 24) == 255 && (mul >> 24) == 255)
         kind = BlendKind::Replace;
-    if (kind == BlendKind::Replace && srcOr == 0 && mul == 0xFFFFFFFFu) {
-        memcpy(dst, src, (size_t)n * 4);
-        return;
-    }
     switch (kind) {
     case BlendKind::Replace: blendSpanKind<BlendKind::Replace>(dst, src, n, srcOr, mul); return;
     case BlendKind::Over: blendSpanKind<BlendKind::Over>(dst, src, n, srcOr, mul); return;

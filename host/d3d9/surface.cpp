@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "host/d3d9/host_state.h"
 #include "host/d3d9/soft_objects.h"
 
@@ -86,6 +88,24 @@ void describe(const SoftSurface* s, D3DSURFACE_DESC* desc)
     desc->MultiSampleType = D3DMULTISAMPLE_NONE;
     desc->Width = s->width;
     desc->Height = s->height;
+}
+
+// Big pictures go on huge pages (wasting at most a third): texture rows
+// start on a new 4 KB page each, which costs page walks on every row when
+// drawing from ordinary pages.
+uint32_t* allocatePixels(size_t count)
+{
+    const size_t hugePage = 2u << 20;
+    size_t bytes = count * sizeof(uint32_t);
+    if (bytes < hugePage / 4 * 3)
+        return (uint32_t*)calloc(count, sizeof(uint32_t));
+    size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* p = aligned_alloc(hugePage, rounded);
+    if (!p)
+        return nullptr;
+    madvise(p, rounded, MADV_HUGEPAGE);
+    memset(p, 0, bytes);
+    return (uint32_t*)p;
 }
 
 SoftTexture* self(IDirect3DTexture9* t) { return static_cast<SoftTexture*>(t); }
@@ -177,7 +197,7 @@ SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORM
     s->width = width;
     s->height = height;
     if (withPixels) {
-        s->pixels = (uint32_t*)calloc((size_t)width * height, sizeof(uint32_t));
+        s->pixels = allocatePixels((size_t)width * height);
         if (!s->pixels) {
             delete s;
             return nullptr;

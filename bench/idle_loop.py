@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Idle cost of the real game loop: Vorlinde with the SDL backend under Xvfb,
+in a game folder whose script leaves nothing to do, measured as CPU time per
+wall-clock second over 10 s (goal: at most 1 % of one core).
+
+usage: idle_loop.py VORLINDE_BINARY GAME_FOLDER [SECONDS]
+"""
+import os
+import subprocess
+import sys
+import time
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])  # utime + stime
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    binary, folder = os.path.abspath(sys.argv[1]), sys.argv[2]
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+    read_fd, write_fd = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24"],
+                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = ":" + f.readline().strip()
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    game = subprocess.Popen([binary], cwd=folder, env=env)
+    try:
+        time.sleep(2.0)  # start-up and the first frames
+        if game.poll() is not None:
+            sys.exit("the game ended during start-up")
+        cpu_before, wall_before = cpu_seconds(game.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu = cpu_seconds(game.pid) - cpu_before
+        wall = time.monotonic() - wall_before
+        print("idle loop: %.3f s CPU in %.1f s wall = %.2f %% of one core" % (cpu, wall, 100 * cpu / wall))
+    finally:
+        game.kill()
+        game.wait()
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()
