@@ -8,8 +8,9 @@
 
 Renderer::~Renderer()
 {
-    freeTextureBackup();
-    // Members go in reverse order: render targets, textures, drawer, device.
+    freeBackup();
+    // Members go in reverse order: render targets, text surfaces, textures,
+    // drawer, device.
 }
 
 int Renderer::init(HWND window, HINSTANCE instance, uint32_t width, uint32_t height, uint32_t displayMode)
@@ -37,6 +38,8 @@ int Renderer::shutdown(int releasePools)
     if (releasePools) {
         for (Texture& texture : textures)
             texture.release();
+        for (TextSurface& surface : textSurfaces)
+            surface.release();
         for (RenderTarget& target : renderTargets)
             target.release();
     }
@@ -49,56 +52,83 @@ int Renderer::releaseDeviceResources()
 {
     for (Texture& texture : textures)
         texture.release();
+    for (TextSurface& surface : textSurfaces)
+        surface.release();
     for (RenderTarget& target : renderTargets)
         target.release();
     drawer.reset();
     return 1;
 }
 
-void Renderer::backupTexture(int slot)
+// A slot whose pixels cannot be copied (no texture) keeps what its record held.
+int Renderer::backupPixels(ResourceBackup& record, Texture& texture)
 {
-    ResourceBackup& record = textureBackup[slot];
     uint8_t* pixels = nullptr;
-    if (!textures[slot].copyPixels(&pixels))
-        return;
+    if (!texture.copyPixels(&pixels))
+        return 0;
     std::free(record.pixels);
     record.pixels = pixels;
-    record.width = (uint16_t)textures[slot].width;
-    record.height = (uint16_t)textures[slot].height;
+    record.width = (uint16_t)texture.width;
+    record.height = (uint16_t)texture.height;
     record.valid = 1;
+    return 1;
+}
+
+void Renderer::backupTextSurface(int surface)
+{
+    const TextSurface& text = textSurfaces[surface];
+    ResourceBackup& record = textSurfaceBackup[surface];
+    if (!backupPixels(record, textSurfaces[surface]))
+        return;
+    std::strncpy(record.face, text.face, sizeof record.face - 1);
+    record.face[sizeof record.face - 1] = '\0';
+    record.pixelSize = (uint32_t)text.pixelSize;
+    // The colour comes back too: text drawn after a reset keeps its look.
+    record.colour = text.colour;
+}
+
+void Renderer::backupAll()
+{
+    for (int slot = 0; slot < TextureCount; ++slot)
+        backupPixels(textureBackup[slot], textures[slot]);
+    for (int surface = 0; surface < TextSurfaceCount; ++surface)
+        backupTextSurface(surface);
 }
 
 int Renderer::backupResources()
 {
-    if (textureBackup != nullptr) {
-        // A backup not yet restored is kept, but pictures made since it was
-        // taken are newer than what it holds for their slots.
-        for (int slot = 0; slot < TextureCount; ++slot)
-            if (textures[slot].texture != nullptr)
-                backupTexture(slot);
+    if (textureBackup != nullptr || textSurfaceBackup != nullptr) {
+        // A backup not yet restored is kept, but pictures and text made since
+        // it was taken are newer than what it holds for their slots.
+        backupAll();
         return 0;
     }
     textureBackup = static_cast<ResourceBackup*>(std::calloc(TextureCount, sizeof(ResourceBackup)));
-    if (textureBackup == nullptr) {
+    textSurfaceBackup = static_cast<ResourceBackup*>(std::calloc(TextSurfaceCount, sizeof(ResourceBackup)));
+    if (textureBackup == nullptr || textSurfaceBackup == nullptr) {
+        freeBackup();
         debugPrintf("テクスチャのバックアップに失敗しました\n");
         return 0;
     }
-    for (int slot = 0; slot < TextureCount; ++slot)
-        backupTexture(slot);
+    backupAll();
     return 1;
 }
 
-void Renderer::freeTextureBackup()
+void Renderer::freeBackup()
 {
-    if (textureBackup == nullptr)
-        return;
-    for (int slot = 0; slot < TextureCount; ++slot)
-        std::free(textureBackup[slot].pixels);
+    if (textureBackup != nullptr)
+        for (int slot = 0; slot < TextureCount; ++slot)
+            std::free(textureBackup[slot].pixels);
+    if (textSurfaceBackup != nullptr)
+        for (int surface = 0; surface < TextSurfaceCount; ++surface)
+            std::free(textSurfaceBackup[surface].pixels);
     std::free(textureBackup);
+    std::free(textSurfaceBackup);
     textureBackup = nullptr;
+    textSurfaceBackup = nullptr;
 }
 
-int Renderer::restoreResources(HWND)
+int Renderer::restoreResources(HWND window)
 {
     // Without a device nothing could be rebuilt: keep the backup for the
     // recovery that makes one.
@@ -106,14 +136,24 @@ int Renderer::restoreResources(HWND)
         return 0;
     if (textureBackup != nullptr) {
         for (int slot = 0; slot < TextureCount; ++slot) {
-            ResourceBackup& record = textureBackup[slot];
-            if (!record.valid)
-                continue;
-            if (createTexture(slot, record.width, record.height, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))
+            const ResourceBackup& record = textureBackup[slot];
+            if (record.valid && createTexture(slot, record.width, record.height, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))
                 textures[slot].blit(0, 0, record.width, record.height, record.pixels, 4);
         }
     }
-    freeTextureBackup();
+    if (textSurfaceBackup != nullptr) {
+        for (int surface = 0; surface < TextSurfaceCount; ++surface) {
+            const ResourceBackup& record = textSurfaceBackup[surface];
+            if (!record.valid)
+                continue;
+            TextSurface& text = textSurfaces[surface];
+            text.setFont(window, record.face, (int)record.pixelSize, 0);
+            if (createTextSurface(surface, record.width, record.height, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))
+                text.blit(0, 0, record.width, record.height, record.pixels, 4);
+            text.setColor(record.colour.red, record.colour.green, record.colour.blue);
+        }
+    }
+    freeBackup();
     return 1;
 }
 
@@ -193,6 +233,13 @@ int Renderer::copyTexture(int source, int destination)
     return 1;
 }
 
+int Renderer::createTextSurface(int surface, uint32_t width, uint32_t height, D3DFORMAT format, D3DPOOL pool)
+{
+    if (!validTextSurface(surface) || graphics.device == nullptr)
+        return 0;
+    return textSurfaces[surface].create(graphics.device, width, height, format, pool);
+}
+
 int Renderer::createRenderTarget(int target, uint32_t width, uint32_t height, D3DFORMAT format)
 {
     if (!validTarget(target) || graphics.device == nullptr)
@@ -229,6 +276,17 @@ int Renderer::drawTexture(int slot, float x, float y, float z, int textureWidth,
         return 0;
     return drawer.draw(textures[slot].texture, x, y, z, textureWidth, textureHeight, sourceX, sourceY, sourceWidth,
                        sourceHeight, alpha, scaleX, scaleY, angleX, angleY, angleZ, pivotX, pivotY);
+}
+
+int Renderer::drawTextSurface(int surface, float x, float y, float z, int textureWidth, int textureHeight,
+                              float sourceX, float sourceY, float sourceWidth, float sourceHeight, float alpha,
+                              float scaleX, float scaleY, float angleX, float angleY, float angleZ, float pivotX,
+                              float pivotY)
+{
+    if (!validTextSurface(surface) || graphics.device == nullptr)
+        return 0;
+    return drawer.draw(textSurfaces[surface].texture, x, y, z, textureWidth, textureHeight, sourceX, sourceY,
+                       sourceWidth, sourceHeight, alpha, scaleX, scaleY, angleX, angleY, angleZ, pivotX, pivotY);
 }
 
 int Renderer::drawRenderTarget(int target, float x, float y, float z, int textureWidth, int textureHeight,

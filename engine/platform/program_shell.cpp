@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/platform/draw_settings.h"
 #include "engine/platform/message_handler_table.h"
 #include "game/system/game_system.h"
 
@@ -78,6 +79,8 @@ LRESULT onKeyDown(HWND window, WPARAM key, LPARAM)
 {
     if (key == VK_ESCAPE)
         askToQuit(window);
+    else if (key == VK_F8)
+        runDrawSettingsDialog(*game);
     return 0;
 }
 

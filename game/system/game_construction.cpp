@@ -73,5 +73,7 @@ int GameSystem::loadConfiguration()
     }
     files.prepareSaveFolder(saveType, brandFolder, gameFolder);
     vars.loadNameLists();
+    if (files.locate("_filemacro", 0, 1))
+        fileMacros.load(files.path, files.offset, files.size);
     return 1;
 }

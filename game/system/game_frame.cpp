@@ -23,7 +23,9 @@ int GameSystem::novelFrame()
 int GameSystem::update()
 {
     const int click = frameClick();
-    (void)click; // handed to the screen handlers as they are built
+    animateScenePlanes(click);
+    updateEffects(frameTime, click);
+    updateTransition(click);
     return 1;
 }
 
@@ -41,9 +43,10 @@ int GameSystem::frameClick()
 
 int GameSystem::paint()
 {
-    const int target = 0;
+    const int target = (int)transition.bufferIndex;
     renderer.graphics.beginScene(1);
     composeScene(target);
+    drawTransition();
     if (!renderer.graphics.endScene(presentFlag))
         renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight,
                              vars.kind5[SettingScreenForm]);
@@ -56,11 +59,15 @@ int GameSystem::composeScene(int target)
         return 0;
     switch (composeMode) {
     case 0:
+        drawScenePlane(0);
+        drawFlash();
         renderer.renderTargets[target].captureBackBuffer(renderer.graphics.device);
         return 1;
     case 1:
         if (!renderer.beginRenderTarget(target, 1))
             return 0;
+        drawScenePlane(0);
+        drawFlash();
         renderer.endRenderTarget(target);
         return 1;
     default:

@@ -20,6 +20,8 @@ int GameSystem::init(HINSTANCE instance)
     registerMessageHandler(WM_MBUTTONUP, Input::onMiddleUp);
     window.placeAt(PlaceCentre);
     window.show();
+    Button::setHitScreenSize(windowWidth, windowHeight);
+    applyDrawSettings();
     if (!startScript()) {
         MessageBoxA(window.window, "スクリプトの初期化に失敗しました", "エラー", MB_OK);
         return 0;
@@ -57,6 +59,7 @@ int GameSystem::createWindow(uint8_t mode, int first)
         renderer.createRenderTarget(target, windowWidth, windowHeight, D3DFMT_A8R8G8B8);
         renderer.clearRenderTarget(target);
     }
+    transition.createBuffers(windowWidth, windowHeight);
     if (!first)
         renderer.restoreResources(window.window);
     vars.kind5[SettingScreenForm] = mode;
@@ -66,6 +69,8 @@ int GameSystem::createWindow(uint8_t mode, int first)
 int GameSystem::shutdown()
 {
     vars.freeNameLists();
+    fileMacros.clear();
+    transition.freePixelBuffers();
     closeScript();
     renderer.shutdown(0);
     window.destroy();

@@ -6,17 +6,26 @@
 
 #include "engine/files/config_file.h"
 #include "engine/files/file_locator.h"
+#include "engine/graphics/file_macro_list.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/scene_plane.h"
+#include "engine/graphics/screen_effects.h"
+#include "engine/graphics/screen_transition.h"
 #include "engine/platform/frame_timer.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_window.h"
+#include "engine/ui/button.h"
+#include "engine/ui/screen_layer.h"
 #include "game/script/script_file.h"
 #include "game/script/variable_store.h"
 #include "game/system/game_modes.h"
 #include "host/win32/win32.h"
 
 // Indices of the settings bytes (variables of kind 5) that the game object reads.
-enum SettingsByte { SettingScreenForm = 0 };
+enum SettingsByte {
+    SettingScreenForm = 0,
+    SettingTransitions = 10, // 0 turns every screen transition into none
+};
 
 class GameSystem {
 public:
@@ -36,16 +45,96 @@ public:
     int paint();
     int composeScene(int target);
 
+    // Draw settings: settings byte 5 and the live modes it packs.
+    int applyDrawSettings();
+    int packDrawSettings();
+    int getDrawSettings(uint32_t* compose, uint32_t* capture, uint32_t* thumbnail);
+    int setDrawSettings(int32_t compose, int32_t capture, int32_t thumbnail);
+
     int startScript();
     int closeScript();
     int scriptExists(const char* name);
     int loadScript(const char* name);
+
+    // Scene planes and pictures: loading by colour name, file macro or data
+    // file into a texture slot, and drawing a pose with a texture, a render
+    // target or a text surface.
+    static constexpr int PlaneCount = 4;
+    static constexpr int MacroScratchSlot = 2248;
+    int loadImageSlot(const char* name, int slot, uint32_t kind);
+    int loadFileMacroImage(int slot, const char* value);
+    int loadSpriteImage(const char* name, int plane, int group, int sprite, uint32_t kind, int filter, int keepPose,
+                        uint32_t enabledValue);
+    int applySpriteFilter(int plane, int group, int sprite, int filter);
+    Sprite* spriteAt(int plane, int group, int sprite, int setEnabled, uint32_t value);
+    int animateScenePlanes(int click);
+    int drawScenePlane(int plane);
+    int drawSpriteGroup(int textureBase, SpriteGroup& group, const ImageSlot* row, int flag);
+    int drawSpriteTexture(int slot, const SpriteState& pose, int centreVertically);
+    int drawSpriteRenderTarget(int target, const SpriteState& pose);
+    int drawSpriteTextSurface(int surface, const SpriteState& pose);
+    int setupTextSlot(int surface, const char* face, int pixelSize, int extraAdvance, uint32_t width,
+                      uint32_t height);
+    int setSpritePosition(int plane, int group, int sprite, float x, float y, float z);
+    int setSpriteAlpha(int plane, int group, int sprite, float alpha);
+    int setSpriteScale(int plane, int group, int sprite, float x, float y, float z);
+    int beginSpriteKeyframe(int plane, int group, int sprite, int commit);
+    int setSpriteKeyframePosition(int plane, int group, int sprite, uint16_t modeX, float x, uint16_t modeY, float y,
+                                  int commit);
+    int setSpriteKeyframeAlpha(int plane, int group, int sprite, float alpha, uint16_t mode, int commit);
+    int setSpriteKeyframeScale(int plane, int group, int sprite, uint16_t modeX, float x, uint16_t modeY, float y,
+                               int commit);
+    int startSpriteTimeline(int plane, int group, int sprite, uint32_t time);
+    int setSpriteKeyframeDuration(int plane, int group, int sprite, uint32_t milliseconds);
+    int setSpriteCelFrames(int plane, int group, int sprite, const char* pattern, int32_t first, int32_t last,
+                           int32_t endFrame, int32_t loopFrame, int32_t spare, uint32_t frameDuration);
+    int startSpriteCelAnimation(int plane, int group, int sprite);
+    int showOrderedGroups(uint32_t flag);
+    int showOrderedGroup(int group, uint32_t flag);
+
+    // Button list: configuring the button at index buttonCount (each may advance it).
+    static constexpr int ButtonListSize = 200;
+    static constexpr int LayerCount = 11;
+    int resetCurrentButton();
+    int setCurrentButton(int32_t x, int32_t y, int32_t stripX, int32_t stripY, int32_t width, int32_t height,
+                         uint16_t type, uint8_t layout, uint8_t shape, uint32_t texture, uint16_t value, uint32_t id,
+                         uint16_t action, Sprite* parent, int advance);
+    int setCurrentButtonDragRange(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t type, int advance);
+    int setCurrentButtonRect(uint16_t mode, int32_t x, int32_t y, int32_t width, int32_t height, int advance);
+    int setCurrentButtonLabel(const char* text, int advance);
+    int setCurrentButtonSteps(uint16_t stepX, uint16_t stepY, int advance);
+    int setCurrentButtonSounds(int preset, const char* hover, const char* click, int advance);
+    int setButtonStateById(uint32_t id, int on);
+    int showButtonById(uint32_t id, int show);
+    int32_t getButtonValueById(uint32_t id);
+    int clearRadioGroup(uint16_t type, uint16_t value, uint32_t id, int keptIndex);
+    int selectRadioButton(uint16_t type, uint16_t value, uint32_t id, int position, int refreshNow);
+    int radioIndexInGroup(uint16_t type, uint16_t value, uint32_t id, int buttonIndex);
+    int radioIndexInId(uint16_t type, uint32_t id, int buttonIndex);
+    // Draws buttons first .. last - 1; a label-mode button shows its part of
+    // the text surface that holds every label (the choice texts).
+    static constexpr int LabelTextSurface = 25;
+    int drawButtons(uint32_t first, uint32_t last);
+    int releaseLayerResources(ScreenLayer* layer);
+
+    // Screen transitions and screen effects.
+    int requestTransition(uint32_t id, int32_t number);
+    int startTransition();
+    // Update step 11: the transition's frame, and the run-on after a waited one.
+    int updateTransition(int cancel);
+    int drawTransition();
+    int startFlash(uint16_t kind, uint8_t red, uint8_t green, uint8_t blue, uint32_t firstTime, uint32_t holdTime,
+                   uint32_t fadeTime);
+    int startShake(int direction, int strength);
+    int drawFlash();
+    int updateEffects(uint32_t unused, int unusedClick);
 
     HINSTANCE hInstance;
     MainWindow window;
     Renderer renderer;
     FrameTimer timer;
     Input input;
+    ScenePlane planes[PlaneCount];
 
     GameSystem* self;
     uint32_t running;
@@ -66,7 +155,9 @@ public:
     char brandName[256];
     uint16_t windowWidth;
     uint16_t windowHeight;
+    FileMacroList fileMacros;
 
+    Button buttons[ButtonListSize];
     uint32_t buttonCount;
     int32_t modalButtonFirst;
     int32_t clickedButton;
@@ -75,4 +166,7 @@ public:
 
     VariableStore vars;
     ScriptFile script;
+    ScreenTransition transition;
+    ScreenEffects effects;
+    ScreenLayer layers[LayerCount];
 };

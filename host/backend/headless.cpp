@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "host/backend/backend_ops.h"
+#include "host/backend/headless_dialog.h"
 #include "host/backend/input_events.h"
 #include "host/backend/sdl_keys.h"
+#include "host/gdi/gdi_test_controls.h"
 #include "host/win32/com_state.h"
 #include "host/win32/crt_state.h"
 #include "host/win32/debug_capture.h"
@@ -177,6 +179,7 @@ void hostHeadlessReset()
     hostInputReset();
     hostKeyStateReset();
     boxes = BoxState{};
+    hostHeadlessDialogReset();
     hostFakeTimeReset();
     hostTestSwitches() = HostTestSwitches{};
     hostRandReset();
@@ -184,6 +187,7 @@ void hostHeadlessReset()
     displayFake = defaultDisplay;
     hostDebugCapture(0);
     hostComReset();
+    gdiTestReset();
 }
 
 int hostHeadlessKey(HWND window, const char* sdlKeyName, int down, int repeat)

@@ -98,3 +98,36 @@ int hostHeadlessWindowState(HWND window, HostWindowState* state);
 // The last frame presented to the window (A8R8G8B8 rows, no padding), or null.
 const uint32_t* hostHeadlessLastFrame(HWND window, int* width, int* height);
 int hostHeadlessPresentCount(HWND window);
+
+// Modal dialogs (host/win32/dialogs.h). Once WM_INITDIALOG has run, each
+// dialog takes the oldest queued driver, which acts as the user: clicks,
+// edit texts, and keys posted to the dialog's window with hostHeadlessKey,
+// which the dialog handles after the driver returns. A dialog still open then
+// gets its close box; one that stays open even so is ended with -1. A dialog
+// with no driver goes to the unexpected-dialog handler (default: a note on
+// stderr) and then gets its close box.
+typedef void (*HostDialogDriver)(HWND dialog, void* context);
+struct HostDialogRecord {
+    int templateId;
+    HWND owner;
+    char caption[256];  // UTF-8, as WM_INITDIALOG left it
+    RECT rect;          // window rectangle as WM_INITDIALOG left it
+    INT_PTR result;
+    int closeBoxUsed;   // the driver left the dialog open
+    int forced;         // not even the close box ended it
+};
+typedef void (*HostUnexpectedDialogHandler)(const HostDialogRecord& dialog);
+void hostHeadlessQueueDialogDriver(HostDialogDriver driver, void* context);
+int hostHeadlessQueuedDialogDrivers();
+void hostHeadlessSetUnexpectedDialogHandler(HostUnexpectedDialogHandler handler);  // null: default
+int hostHeadlessDialogCount();
+const HostDialogRecord* hostHeadlessDialog(int index);  // the first 32 dialogs are kept
+// As the user, on the control of that id: a click (push button, automatic
+// radio button or check box, edit focus), or an edit box's text replaced by
+// typing (CP932, held to the box's limit). 0 for no such control.
+int hostHeadlessDialogClick(HWND dialog, int id);
+int hostHeadlessDialogSetEditText(HWND dialog, int id, const char* text);
+// Text from the input method (CP932) at the caret of the focused edit box.
+void hostHeadlessDialogTypeText(HWND dialog, const char* text);
+// Id of the control with the keyboard focus, or 0.
+int hostHeadlessDialogFocus(HWND dialog);

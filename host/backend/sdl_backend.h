@@ -25,6 +25,9 @@ int hostSdlSlotOfWindowId(Uint32 windowId);
 SDL_Window* hostSdlWindowOf(int slot);
 
 void hostSdlPumpEvents();
+// Text from SDL's text input, for the open dialog: typed (composing 0), or
+// the input method's text in progress (composing 1).
+void hostSdlTextInput(const char* utf8, int composing);
 
 int hostSdlShowMessageBox(HWND owner, const char* textUtf8, const char* captionUtf8, UINT type);
 

@@ -57,6 +57,12 @@ void translate(const SDL_Event& sdl)
                                sdl.wheel.mouseX, sdl.wheel.mouseY, steps};
         break;
     }
+    case SDL_TEXTINPUT:
+        hostSdlTextInput(sdl.text.text, 0);
+        return;
+    case SDL_TEXTEDITING:
+        hostSdlTextInput(sdl.edit.text, 1);
+        return;
     case SDL_WINDOWEVENT:
         event.window = windowOf(sdl.window.windowID);
         // Shown, exposed, moved or resized: what is on screen may be gone.

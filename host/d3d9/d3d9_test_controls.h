@@ -30,7 +30,8 @@ enum class D3dCall {
     Count
 };
 
-// One creation call with its parameters (fields that do not apply are 0).
+// One creation call with its parameters (fields that do not apply are 0;
+// for Direct3DCreate9 `levels` holds the SDK version asked for).
 struct D3dCallRecord {
     D3dCall call;
     HRESULT result;

@@ -2,12 +2,6 @@
 #include "host/d3d9/device_raster.h"
 #include "host/d3d9/host_state.h"
 
-namespace {
-
-SoftSprite* self(ID3DXSprite* s) { return static_cast<SoftSprite*>(s); }
-
-} // namespace
-
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite)
 {
     HRESULT hr = d3dScriptedResult(D3dCall::CreateSprite);
@@ -27,11 +21,11 @@ HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite)
     return D3D_OK;
 }
 
-ULONG ID3DXSprite::AddRef() { return ++self(this)->refs; }
+ULONG ID3DXSprite::AddRef() { return ++soft(this)->refs; }
 
 ULONG ID3DXSprite::Release()
 {
-    SoftSprite* s = self(this);
+    SoftSprite* s = soft(this);
     ULONG left = --s->refs;
     if (left == 0) {
         SoftDevice* device = s->device;
@@ -46,14 +40,14 @@ HRESULT ID3DXSprite::GetDevice(IDirect3DDevice9** device)
 {
     if (!device)
         return D3DERR_INVALIDCALL;
-    self(this)->device->AddRef();
-    *device = self(this)->device;
+    soft(this)->device->AddRef();
+    *device = soft(this)->device;
     return D3D_OK;
 }
 
 HRESULT ID3DXSprite::Begin(DWORD flags)
 {
-    SoftSprite* s = self(this);
+    SoftSprite* s = soft(this);
     if (s->begun)
         return D3DERR_INVALIDCALL;
     s->begun = true;
@@ -65,7 +59,7 @@ HRESULT ID3DXSprite::SetTransform(const D3DXMATRIX* transform)
 {
     if (!transform)
         return D3DERR_INVALIDCALL;
-    self(this)->transform = *transform;
+    soft(this)->transform = *transform;
     return D3D_OK;
 }
 
@@ -73,7 +67,7 @@ HRESULT ID3DXSprite::GetTransform(D3DXMATRIX* transform)
 {
     if (!transform)
         return D3DERR_INVALIDCALL;
-    *transform = self(this)->transform;
+    *transform = soft(this)->transform;
     return D3D_OK;
 }
 
@@ -87,14 +81,14 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture9* texture, const RECT* sourceRect, co
         offset = D3DXVECTOR3(offset.x - centre->x, offset.y - centre->y, offset.z - centre->z);
     D3DXMATRIX place, placed;
     D3DXMatrixTranslation(&place, offset.x, offset.y, offset.z);
-    D3DXMatrixMultiply(&placed, &place, &self(this)->transform);
+    D3DXMatrixMultiply(&placed, &place, &soft(this)->transform);
     return DrawTransform(texture, sourceRect, &placed, colour);
 }
 
 HRESULT ID3DXSprite::DrawTransform(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXMATRIX* transform,
     D3DCOLOR colour)
 {
-    SoftSprite* s = self(this);
+    SoftSprite* s = soft(this);
     SoftDevice* d = s->device;
     if (!texture || !transform || soft(texture)->device != d || !d->inScene)
         return D3DERR_INVALIDCALL;
@@ -134,7 +128,7 @@ HRESULT ID3DXSprite::Flush() { return D3D_OK; }
 
 HRESULT ID3DXSprite::End()
 {
-    SoftSprite* s = self(this);
+    SoftSprite* s = soft(this);
     if (!s->begun)
         return D3DERR_INVALIDCALL;
     s->begun = false;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "host/d3d9/host_state.h"
+#include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
 
 namespace {
 
-SoftDevice* self(IDirect3DDevice9* d) { return static_cast<SoftDevice*>(d); }
 
 // Narrows `r` (null: the whole surface) to a valid rectangle of s, or fails.
 bool rectOf(const SoftSurface* s, const RECT* r, RECT& out)
@@ -33,21 +33,19 @@ void fillRect(SoftSurface* s, LONG left, LONG top, LONG right, LONG bottom, uint
         memcpy(s->pixels + (size_t)y * s->width + left, first, (size_t)(right - left) * 4);
 }
 
-// Whole rows when the sizes match; a copy keeps the destination's idea of
-// alpha: formats without alpha give opaque pixels.
+// A copy gives the pixels as the source's format holds them.
 void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
 {
-    uint32_t mask = softOpaqueMask(src->format);
     softPixelsWritten(dst, false);
     LONG w = from.right - from.left;
     for (LONG y = from.top; y < from.bottom; ++y) {
         const uint32_t* in = src->pixels + (size_t)y * src->width + from.left;
         uint32_t* out = dst->pixels + (size_t)(dy + y - from.top) * dst->width + dx;
-        if (mask == 0)
+        if (src->format == D3DFMT_A8R8G8B8)
             memcpy(out, in, (size_t)w * 4);
         else
             for (LONG x = 0; x < w; ++x)
-                out[x] = in[x] | mask;
+                out[x] = pixelAsStored(src->format, in[x]);
     }
 }
 
@@ -55,7 +53,7 @@ void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG d
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD)
 {
-    SoftDevice* d = self(this);
+    SoftDevice* d = soft(this);
     if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
         return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && (!d->depthStencil || z < 0.0f || z > 1.0f))
@@ -89,7 +87,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
 HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
     IDirect3DSurface9* destSurface, const RECT* destRect, D3DTEXTUREFILTERTYPE filter)
 {
-    SoftDevice* d = self(this);
+    SoftDevice* d = soft(this);
     HRESULT hr = d3dScriptedResult(D3dCall::StretchRect);
     if (FAILED(hr))
         return hr;
@@ -109,14 +107,13 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* sourceSurface, const RE
         return D3D_OK;
     }
     // A stretch samples the nearest source pixel (a linear filter is taken as point).
-    uint32_t mask = softOpaqueMask(src->format);
     softPixelsWritten(dst, false);
     for (LONG y = 0; y < dh; ++y) {
         LONG sy = from.top + (LONG)(((int64_t)y * 2 + 1) * sh / (2 * dh));
         const uint32_t* in = src->pixels + (size_t)sy * src->width;
         uint32_t* out = dst->pixels + (size_t)(to.top + y) * dst->width + to.left;
         for (LONG x = 0; x < dw; ++x)
-            out[x] = in[from.left + (LONG)(((int64_t)x * 2 + 1) * sw / (2 * dw))] | mask;
+            out[x] = pixelAsStored(src->format, in[from.left + (LONG)(((int64_t)x * 2 + 1) * sw / (2 * dw))]);
     }
     return D3D_OK;
 }
@@ -124,7 +121,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* sourceSurface, const RE
 HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
     IDirect3DSurface9* destSurface, const POINT* destPoint)
 {
-    SoftDevice* d = self(this);
+    SoftDevice* d = soft(this);
     HRESULT hr = d3dScriptedResult(D3dCall::UpdateSurface);
     if (FAILED(hr))
         return hr;
@@ -144,7 +141,7 @@ HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* sourceSurface, const 
 
 HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface)
 {
-    SoftDevice* d = self(this);
+    SoftDevice* d = soft(this);
     HRESULT hr = d3dScriptedResult(D3dCall::GetRenderTargetData);
     if (FAILED(hr))
         return hr;

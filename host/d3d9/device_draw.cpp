@@ -7,7 +7,6 @@
 
 namespace {
 
-SoftDevice* self(IDirect3DDevice9* d) { return static_cast<SoftDevice*>(d); }
 
 struct ArgUse {
     bool texture;
@@ -156,7 +155,7 @@ bool softRasterSetup(SoftDevice* d, SoftTexture* texture, RasterTarget& target, 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexData,
     UINT vertexStride)
 {
-    SoftDevice* d = self(this);
+    SoftDevice* d = soft(this);
     DWORD fvf = d->fvf;
     DWORD position = fvf & 0x00E;
     if (!d->inScene || !vertexData || primitiveCount == 0 || primitiveCount > (1u << 20)

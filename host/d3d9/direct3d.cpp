@@ -4,7 +4,6 @@
 
 namespace {
 
-SoftDirect3D* self(IDirect3D9* d) { return static_cast<SoftDirect3D*>(d); }
 
 bool typeKnown(D3DDEVTYPE type) { return type >= D3DDEVTYPE_HAL && type <= D3DDEVTYPE_SW; }
 
@@ -21,14 +20,14 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
     return new SoftDirect3D;
 }
 
-ULONG IDirect3D9::AddRef() { return ++self(this)->refs; }
+ULONG IDirect3D9::AddRef() { return ++soft(this)->refs; }
 
 ULONG IDirect3D9::Release()
 {
-    ULONG left = --self(this)->refs;
+    ULONG left = --soft(this)->refs;
     if (left == 0) {
         --d3dHostState().liveObjects;
-        delete self(this);
+        delete soft(this);
     }
     return left;
 }
@@ -96,7 +95,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     if (FAILED(hr))
         return hr;
     SoftDevice* created = new SoftDevice;
-    created->direct3d = self(this);
+    created->direct3d = soft(this);
     created->deviceType = deviceType;
     created->behaviorFlags = behaviorFlags;
     created->focusWindow = focusWindow;

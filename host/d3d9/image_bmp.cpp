@@ -1,7 +1,5 @@
 // BMP and DIB files: 1, 4, 8, 16, 24 and 32 bits a pixel, uncompressed or
 // with bit fields; a DIB may also come without the 14-byte file header.
-#include <cstdlib>
-
 #include "host/d3d9/image_decode.h"
 
 namespace {
@@ -10,30 +8,6 @@ constexpr uint32_t biRgb = 0;
 constexpr uint32_t biBitfields = 3;
 
 } // namespace
-
-uint32_t* imageAllocate(DecodedImage& image, UINT width, UINT height)
-{
-    if (width == 0 || height == 0 || width > imageMaxSide || height > imageMaxSide)
-        return nullptr;
-    image.pixels = (uint32_t*)malloc((size_t)width * height * 4);
-    if (image.pixels) {
-        image.width = width;
-        image.height = height;
-    }
-    return image.pixels;
-}
-
-uint32_t maskedChannel(uint32_t pixel, uint32_t mask, uint32_t absent)
-{
-    if (mask == 0)
-        return absent;
-    int shift = __builtin_ctz(mask);
-    uint32_t top = mask >> shift;
-    uint32_t v = (pixel & mask) >> shift;
-    if (top >= 255)
-        return (v >> (__builtin_popcount(top) - 8)) & 255;
-    return (v * 255 + top / 2) / top;
-}
 
 HRESULT decodeBmp(const uint8_t* data, size_t size, DecodedImage& image)
 {

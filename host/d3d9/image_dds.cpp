@@ -1,6 +1,7 @@
 // DDS files: the first level of a plain 2-D texture, uncompressed with bit
 // masks (16, 24 or 32 bits a pixel) or block-compressed DXT1, DXT3, DXT5.
 #include "host/d3d9/image_decode.h"
+#include "host/d3d9/pixel_formats.h"
 
 namespace {
 
@@ -8,12 +9,6 @@ constexpr uint32_t ddpfAlphaPixels = 0x1;
 constexpr uint32_t ddpfFourCc = 0x4;
 constexpr uint32_t ddpfRgb = 0x40;
 constexpr uint32_t caps2CubeOrVolume = 0x200 | 0x200000;
-
-uint32_t from565(uint32_t c)
-{
-    uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-}
 
 uint32_t mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t total)
 {
@@ -28,7 +23,7 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb, uint32_t total)
 void colourBlock(const uint8_t* b, bool dxt1, uint32_t* out)
 {
     uint32_t c0 = readLe16(b), c1 = readLe16(b + 2);
-    uint32_t p[4] = {from565(c0) | 0xFF000000u, from565(c1) | 0xFF000000u, 0, 0};
+    uint32_t p[4] = {rgb565ToArgb(c0), rgb565ToArgb(c1), 0, 0};
     if (!dxt1 || c0 > c1) {
         p[2] = mix(p[0], p[1], 2, 1, 3) | 0xFF000000u;
         p[3] = mix(p[0], p[1], 1, 2, 3) | 0xFF000000u;

@@ -11,7 +11,7 @@ constexpr int chunkPixels = 256;
 constexpr double subpixels = 256.0;
 // Vertices farther out than this are not drawn (keeps the fixed-point edge
 // arithmetic inside 64 bits).
-constexpr double coordinateLimit = 1 << 22;
+constexpr double coordinateLimit = 1 << 20;
 const uint32_t whiteTexels[chunkPixels] = {
 #define W8 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu
 #define W64 W8, W8, W8, W8, W8, W8, W8, W8
@@ -360,21 +360,27 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 contiguous = contiguous && cols[k] == cols[k - 1] + 1;
             }
         }
-        // Transparent texels change nothing under these blends, and opaque
-        // ones drawn at full opacity replace the target.
+        // Transparent texels change nothing under these blends, and runs of
+        // opaque ones take the quicker kernels for opaque sources.
         const TexelSpan* spans = texture.spans;
         bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
             && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
-        bool copyOpaque = skipClear && state.blend.kind == BlendKind::Over && (colour >> 24) == 255;
-        const BlendSetup replace{BlendKind::Replace, 0, 0};
+        bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over;
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
             int ty = texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
             const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             if (contiguous && py + 2 < rowEnd) {
+                // Texture rows often begin a new page, where the hardware
+                // prefetcher stops: the row after next is asked for now.
                 int ahead = texelIndex(toIndex(vStart + ((double)py + 2 - top) * vScale), texture.height, state.wrapV);
+                int from = 0, to = columns;
+                if (skipClear) {
+                    from = std::max(0, spans[ahead].visibleFirst - cols[0]);
+                    to = std::min(columns, spans[ahead].visibleEnd - cols[0]);
+                }
                 const char* next = (const char*)(texture.pixels + (size_t)ahead * texture.width + cols[0]);
-                for (int offset = 0; offset < columns * 4; offset += 64)
+                for (int offset = from * 4; offset < to * 4; offset += 64)
                     __builtin_prefetch(next + offset);
             }
             if (skipClear) {
@@ -382,9 +388,10 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 int from = std::max(0, span.visibleFirst - cols[0]), to = std::min(columns, span.visibleEnd - cols[0]);
                 int opaqueFrom = std::max(from, span.opaqueFirst - cols[0]);
                 int opaqueTo = std::min(to, span.opaqueEnd - cols[0]);
-                if (copyOpaque && opaqueFrom < opaqueTo) {
+                if (splitOpaque && opaqueFrom < opaqueTo) {
                     blendSpan(row + from, src + from, opaqueFrom - from, state.texelOr, colour, state.blend);
-                    blendSpan(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, state.texelOr, colour, replace);
+                    blendSpan(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, state.texelOr | 0xFF000000u,
+                        colour, state.blend);
                     blendSpan(row + opaqueTo, src + opaqueTo, to - opaqueTo, state.texelOr, colour, state.blend);
                 } else if (from < to) {
                     blendSpan(row + from, src + from, to - from, state.texelOr, colour, state.blend);

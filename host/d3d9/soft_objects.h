@@ -100,6 +100,8 @@ public:
 inline SoftSurface* soft(IDirect3DSurface9* s) { return static_cast<SoftSurface*>(s); }
 inline SoftTexture* soft(IDirect3DTexture9* t) { return static_cast<SoftTexture*>(t); }
 inline SoftDevice* soft(IDirect3DDevice9* d) { return static_cast<SoftDevice*>(d); }
+inline SoftDirect3D* soft(IDirect3D9* d) { return static_cast<SoftDirect3D*>(d); }
+inline SoftSprite* soft(ID3DXSprite* s) { return static_cast<SoftSprite*>(s); }
 
 // Surfaces (surface.cpp). Allocation refuses sizes beyond the device limits.
 SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
@@ -116,6 +118,8 @@ const TexelSpan* softSurfaceSpans(SoftSurface* surface);
 
 // Device helpers (device.cpp).
 void softSetDefaultStates(SoftDevice* device);
+// The viewport that covers the whole render target.
+void softFullViewport(SoftDevice* device);
 // Makes the back buffer and the automatic depth buffer for presentParams,
 // completing them as Windows does (format, size).
 HRESULT softBuildSwapChain(SoftDevice* device, D3DPRESENT_PARAMETERS* presentParams);

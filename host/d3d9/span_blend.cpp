@@ -129,6 +129,31 @@ void blendSpanSse(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uin
     }
 }
 
+// Opaque texels at a constant opacity a, colour unmodulated: every channel
+// blends with a, the alpha channel as a x a + d x (255 - a).
+void overConstantSse(uint32_t* dst, const uint32_t* src, int n, uint32_t alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_set1_epi16((short)alpha);
+    const __m128i ia16 = _mm_set1_epi16((short)(255 - alpha));
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLane = _mm_set_epi16((short)alpha, 0, 0, 0, (short)alpha, 0, 0, 0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
+        __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
+        __m128i slo = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi8(s, zero), colourLanes), alphaLane);
+        __m128i shi = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi8(s, zero), colourLanes), alphaLane);
+        __m128i rlo = div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, a16), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia16)));
+        __m128i rhi = div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, a16), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia16)));
+        _mm_storeu_si128((__m128i*)(dst + i), _mm_packus_epi16(rlo, rhi));
+    }
+    BlendSetup blend{BlendKind::Over, 0, 0};
+    uint32_t mul = alpha << 24 | 0x00FFFFFFu;
+    for (; i < n; ++i)
+        dst[i] = blendPixel(modulatePixel(src[i] | 0xFF000000u, mul), dst[i], blend);
+}
+
 template <BlendKind kind>
 void blendSpanKind(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
 {
@@ -161,6 +186,10 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32
     BlendKind kind = blend.kind;
     if (kind == BlendKind::Over && (srcOr >> 24) == 255 && (mul >> 24) == 255)
         kind = BlendKind::Replace;
+    if (kind == BlendKind::Over && srcOr == 0xFF000000u && (mul & 0x00FFFFFFu) == 0x00FFFFFFu) {
+        overConstantSse(dst, src, n, mul >> 24);
+        return;
+    }
     switch (kind) {
     case BlendKind::Replace: blendSpanKind<BlendKind::Replace>(dst, src, n, srcOr, mul); return;
     case BlendKind::Over: blendSpanKind<BlendKind::Over>(dst, src, n, srcOr, mul); return;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include "host/d3d9/host_state.h"
+#include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
 
 namespace {
@@ -13,17 +14,6 @@ void releaseDevice(SoftDevice* device)
 {
     if (device)
         device->Release();
-}
-
-uint16_t to565(uint32_t p)
-{
-    return (uint16_t)(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-}
-
-uint32_t from565(uint16_t p)
-{
-    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
 
 HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
@@ -47,7 +37,7 @@ HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DW
         if (!s->lock16)
             return E_OUTOFMEMORY;
         for (size_t i = 0; i < count; ++i)
-            s->lock16[i] = to565(s->pixels[i]);
+            s->lock16[i] = argbTo565(s->pixels[i]);
         locked->Pitch = (INT)(s->width * 2);
         locked->pBits = s->lock16 + (size_t)top * s->width + left;
     } else {
@@ -67,7 +57,7 @@ HRESULT unlockSurface(SoftSurface* s)
         if (!s->lockReadOnly) {
             size_t count = (size_t)s->width * s->height;
             for (size_t i = 0; i < count; ++i)
-                s->pixels[i] = from565(s->lock16[i]);
+                s->pixels[i] = rgb565ToArgb(s->lock16[i]);
         }
         free(s->lock16);
         s->lock16 = nullptr;
@@ -107,9 +97,6 @@ uint32_t* allocatePixels(size_t count)
     memset(p, 0, bytes);
     return (uint32_t*)p;
 }
-
-SoftTexture* self(IDirect3DTexture9* t) { return static_cast<SoftTexture*>(t); }
-SoftSurface* self(IDirect3DSurface9* s) { return static_cast<SoftSurface*>(s); }
 
 } // namespace
 
@@ -217,7 +204,7 @@ void softDeleteSurface(SoftSurface* s)
 // A level forwards its count to its texture; a stand-alone surface owns itself.
 ULONG IDirect3DSurface9::AddRef()
 {
-    SoftSurface* s = self(this);
+    SoftSurface* s = soft(this);
     if (s->container)
         return s->container->AddRef();
     return ++s->refs;
@@ -225,7 +212,7 @@ ULONG IDirect3DSurface9::AddRef()
 
 ULONG IDirect3DSurface9::Release()
 {
-    SoftSurface* s = self(this);
+    SoftSurface* s = soft(this);
     if (s->container)
         return s->container->Release();
     ULONG left = --s->refs;
@@ -247,22 +234,22 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    describe(self(this), desc);
+    describe(soft(this), desc);
     return D3D_OK;
 }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
 {
-    return lockSurface(self(this), lockedRect, rect, flags);
+    return lockSurface(soft(this), lockedRect, rect, flags);
 }
 
-HRESULT IDirect3DSurface9::UnlockRect() { return unlockSurface(self(this)); }
+HRESULT IDirect3DSurface9::UnlockRect() { return unlockSurface(soft(this)); }
 
-ULONG IDirect3DTexture9::AddRef() { return ++self(this)->refs; }
+ULONG IDirect3DTexture9::AddRef() { return ++soft(this)->refs; }
 
 ULONG IDirect3DTexture9::Release()
 {
-    SoftTexture* t = self(this);
+    SoftTexture* t = soft(this);
     ULONG left = --t->refs;
     if (left == 0) {
         SoftDevice* device = t->device;
@@ -280,11 +267,11 @@ ULONG IDirect3DTexture9::Release()
     return left;
 }
 
-DWORD IDirect3DTexture9::GetLevelCount() { return self(this)->levelCount; }
+DWORD IDirect3DTexture9::GetLevelCount() { return soft(this)->levelCount; }
 
 HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
-    SoftTexture* t = self(this);
+    SoftTexture* t = soft(this);
     if (level >= t->levelCount || !desc)
         return D3DERR_INVALIDCALL;
     describe(t->levels[level], desc);
@@ -293,7 +280,7 @@ HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 
 HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
 {
-    SoftTexture* t = self(this);
+    SoftTexture* t = soft(this);
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
@@ -306,7 +293,7 @@ HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surfa
 
 HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
 {
-    SoftTexture* t = self(this);
+    SoftTexture* t = soft(this);
     if (level >= t->levelCount)
         return D3DERR_INVALIDCALL;
     return lockSurface(t->levels[level], lockedRect, rect, flags);
@@ -314,7 +301,7 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, cons
 
 HRESULT IDirect3DTexture9::UnlockRect(UINT level)
 {
-    SoftTexture* t = self(this);
+    SoftTexture* t = soft(this);
     if (level >= t->levelCount)
         return D3DERR_INVALIDCALL;
     return unlockSurface(t->levels[level]);

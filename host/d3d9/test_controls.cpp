@@ -1,6 +1,5 @@
-#include <cstring>
-
 #include "host/d3d9/host_state.h"
+#include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
 
 namespace {
@@ -28,9 +27,8 @@ std::vector<uint32_t> packedPixels(SoftSurface* s, UINT* width, UINT* height)
     if (!s || !s->pixels)
         return out;
     out.assign(s->pixels, s->pixels + (size_t)s->width * s->height);
-    uint32_t mask = softOpaqueMask(s->format);
     for (uint32_t& p : out)
-        p |= mask;
+        p = pixelAsStored(s->format, p);
     return out;
 }
 

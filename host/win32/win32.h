@@ -16,3 +16,4 @@
 #include "host/win32/drives.h"
 #include "host/win32/special_folders.h"
 #include "host/win32/module.h"
+#include "host/gdi/gdi.h"

@@ -64,6 +64,8 @@ TEST_F(DeviceTest, UnknownBackBufferFormatTakesTheDesktopFormat)
     EXPECT_EQ(locked.Pitch, (INT)(width * 2));
     EXPECT_EQ(((uint16_t*)locked.pBits)[5], 0xFC08); // 11111 100000 01000
     back->UnlockRect();
+    // Whatever reads it sees what 16 bits hold.
+    EXPECT_EQ(backBuffer()[5], 0xFFFF8242u);
     back->Release();
 }
 

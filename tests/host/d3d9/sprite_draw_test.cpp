@@ -138,6 +138,7 @@ TEST_F(SpriteDrawTest, BlendingGivesTheExpectedBytes)
         {"opaque texel replaces", false, true, 0x12345678, 0xFF405060, 0xFFFFFFFF, 0xFF405060},
         {"transparent texel keeps", false, true, 0x12345678, 0x00FFFFFF, 0xFFFFFFFF, 0x12345678},
         {"colour modulates", false, true, 0xFF000000, 0xFFFFFFFF, 0xFF808040, 0xFF808040},
+        {"half texel at half opacity", false, true, 0xFF000000, 0x80FFFFFF, 0x80FFFFFF, 0xCF404040},
         {"additive half", true, true, 0xFF202020, 0xFF404040, 0x80FFFFFF, 0xFF404040},
         {"additive saturates", true, true, 0xFF800000, 0xFFFF0000, 0xFFFFFFFF, 0xFFFF0000},
         {"blending off copies alpha", false, false, 0xFF000000, 0x80123456, 0xFFFFFFFF, 0x80123456},
@@ -167,6 +168,32 @@ TEST_F(SpriteDrawTest, BlendingGivesTheExpectedBytes)
     saved->Release();
     surface->Release();
     target->Release();
+}
+
+// Opaque and transparent runs are remembered per texture to speed drawing
+// up; pixels changed through a lock must be drawn as they are now.
+TEST_F(SpriteDrawTest, PixelsChangedAfterADrawAreDrawnAsTheyAreNow)
+{
+    IDirect3DTexture9* t = makeTexture(8, 2, [](UINT, UINT) { return 0xFF00FF00u; });
+    D3DXMATRIX m = spriteMatrix(4, 4, 8, 2, 0, 1);
+    ASSERT_EQ(sprite->DrawTransform(t, nullptr, &m, 0xFFFFFFFF), D3D_OK);
+    EXPECT_EQ(at(backBuffer(), 6, 4), 0xFF00FF00u);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    uint32_t* p = (uint32_t*)locked.pBits;
+    p[0] = 0x00FF0000;  // transparent at the left end
+    p[2] = 0x80FF0000;  // half inside the opaque run
+    p[7] = 0xFFFF0000;  // opaque red at the right end
+    t->UnlockRect(0);
+    clear(0xFF0000FF);
+    ASSERT_EQ(sprite->DrawTransform(t, nullptr, &m, 0xFFFFFFFF), D3D_OK);
+    std::vector<uint32_t> px = backBuffer();
+    EXPECT_EQ(at(px, 4, 4), 0xFF0000FFu);
+    EXPECT_EQ(at(px, 5, 4), 0xFF00FF00u);
+    EXPECT_EQ(at(px, 6, 4), 0xFF80007Fu);
+    EXPECT_EQ(at(px, 11, 4), 0xFFFF0000u);
+    EXPECT_EQ(at(px, 4, 5), 0xFF00FF00u);
+    t->Release();
 }
 
 TEST_F(SpriteDrawTest, WholeTargetSizedDrawClipsToTheViewport)

@@ -1,0 +1,43 @@
+#include "engine/sound/wave_header.h"
+
+#include <cstring>
+
+namespace {
+
+DWORD readU32(const unsigned char* p)
+{
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+WORD readU16(const unsigned char* p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
+
+}  // namespace
+
+int readWaveHeader(FILE* file, WaveHeader* header)
+{
+    unsigned char h[waveHeaderBytes];
+    if (std::fread(h, 1, sizeof h, file) != sizeof h)
+        return 0;
+    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0
+        || std::memcmp(h + 12, "fmt ", 4) != 0 || std::memcmp(h + 36, "data", 4) != 0)
+        return 0;
+    header->formatTag = readU16(h + 20);
+    header->channels = readU16(h + 22);
+    header->samplesPerSecond = readU32(h + 24);
+    header->bitsPerSample = readU16(h + 34);
+    header->dataBytes = readU32(h + 40);
+    return 1;
+}
+
+DWORD bytesLeftInFile(FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? (DWORD)(end - here) : 0;
+}

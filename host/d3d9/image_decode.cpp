@@ -1,0 +1,28 @@
+// Helpers shared by the picture decoders.
+#include "host/d3d9/image_decode.h"
+
+#include <cstdlib>
+
+uint32_t* imageAllocate(DecodedImage& image, UINT width, UINT height)
+{
+    if (width == 0 || height == 0 || width > imageMaxSide || height > imageMaxSide)
+        return nullptr;
+    image.pixels = (uint32_t*)malloc((size_t)width * height * 4);
+    if (image.pixels) {
+        image.width = width;
+        image.height = height;
+    }
+    return image.pixels;
+}
+
+uint32_t maskedChannel(uint32_t pixel, uint32_t mask, uint32_t absent)
+{
+    if (mask == 0)
+        return absent;
+    int shift = __builtin_ctz(mask);
+    uint32_t top = mask >> shift;
+    uint32_t v = (pixel & mask) >> shift;
+    if (top >= 255)
+        return (v >> (__builtin_popcount(top) - 8)) & 255;
+    return (v * 255 + top / 2) / top;
+}

@@ -1,0 +1,8 @@
+// The font file behind every face name (internal to host/gdi).
+#pragma once
+
+#include <cstddef>
+
+// A Japanese gothic font chosen by fontconfig: IPAGothic, else the monospace
+// font for Japanese, else any font with Japanese coverage. 0 when there is none.
+int hostMatchJapaneseFont(char* path, size_t pathSize, int* faceIndex);

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/backend/headless.h"
+#include "host/win32/dialogs.h"
+#include "host/win32/win32.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/recording_window.h"
+
+namespace {
+
+const int EditId = 100;
+const int OtherId = 300;
+const WORD TemplateId = 900;
+
+const DialogControl testControls[] = {
+    {DialogControlKind::Label, IDC_STATIC, "label", 7, 7, 100, 8, 0},
+    {DialogControlKind::Edit, EditId, "", 7, 20, 100, 12, 0},
+    {DialogControlKind::PushButton, IDOK, "OK", 7, 40, 50, 14, DIALOG_DEFAULT},
+    {DialogControlKind::PushButton, IDCANCEL, "Cancel", 60, 40, 50, 14, 0},
+    {DialogControlKind::PushButton, OtherId, "Other", 7, 60, 50, 14, 0},
+    {DialogControlKind::GroupBox, IDC_STATIC, "group", 5, 75, 140, 40, 0},
+    {DialogControlKind::RadioButton, 10, "a", 7, 80, 40, 10, DIALOG_GROUP_START},
+    {DialogControlKind::RadioButton, 11, "b", 50, 80, 40, 10, 0},
+    {DialogControlKind::RadioButton, 12, "c", 7, 92, 40, 10, DIALOG_GROUP_START},
+    {DialogControlKind::RadioButton, 13, "d", 50, 92, 40, 10, 0},
+    {DialogControlKind::CheckBox, 20, "e", 7, 104, 40, 10, 0},
+};
+const DialogTemplate testTemplate = {TemplateId, "Test", "font", 150, 120, testControls,
+                                     (int)(sizeof testControls / sizeof testControls[0])};
+
+// What the test procedure saw. It ends the dialog on OK, Cancel and Other
+// with id * 10 + 1, unless it is stubborn.
+struct ProcedureLog {
+    LPARAM initParam;
+    std::vector<WPARAM> commands;
+    std::string editAtOk;
+    int stubborn;
+};
+ProcedureLog seen;
+
+INT_PTR testProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        seen.initParam = lParam;
+        SetDlgItemTextA(dialog, EditId, "abc");
+        CheckDlgButton(dialog, 10, BST_CHECKED);
+        SendDlgItemMessageA(dialog, 12, BM_SETCHECK, BST_CHECKED, 0);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    seen.commands.push_back(wParam);
+    const int id = LOWORD(wParam);
+    if (id == IDOK) {
+        char text[64];
+        GetDlgItemTextA(dialog, EditId, text, sizeof text);
+        seen.editAtOk = text;
+    }
+    if (!seen.stubborn && (id == IDOK || id == IDCANCEL || id == OtherId))
+        EndDialog(dialog, id * 10 + 1);
+    return 1;
+}
+
+std::vector<int> commandIds()
+{
+    std::vector<int> ids;
+    for (WPARAM command : seen.commands)
+        ids.push_back(LOWORD(command));
+    return ids;
+}
+
+int unexpectedDialogs;
+
+class DialogTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        seen = ProcedureLog{};
+        unexpectedDialogs = 0;
+        hostHeadlessSetUnexpectedDialogHandler([](const HostDialogRecord&) { ++unexpectedDialogs; });
+        ASSERT_EQ(1, hostRegisterDialogTemplate(&testTemplate));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(0, hostHeadlessQueuedDialogDrivers()) << "a queued dialog driver was not used";
+        HostFixture::TearDown();
+    }
+
+    INT_PTR run(HWND owner, LPARAM param = 0)
+    {
+        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(TemplateId), owner, testProcedure, param);
+    }
+};
+
+struct Observed {
+    HWND dialog;
+    std::string edit;
+    UINT checks[5];
+    HWND missing;
+    HWND present;
+    UINT shortCopy;
+    std::string shortText;
+};
+
+TEST_F(DialogTest, RunsModallyUntilEndDialogAndReturnsItsResult)
+{
+    RecordingWindow owner;
+    Observed observed = {};
+    hostHeadlessQueueDialogDriver(
+        [](HWND dialog, void* context) {
+            Observed& out = *static_cast<Observed*>(context);
+            out.dialog = dialog;
+            char text[64];
+            GetDlgItemTextA(dialog, EditId, text, sizeof text);
+            out.edit = text;
+            const int ids[5] = {10, 11, 12, 13, 20};
+            for (int i = 0; i < 5; ++i)
+                out.checks[i] = IsDlgButtonChecked(dialog, ids[i]);
+            out.missing = GetDlgItem(dialog, 999);
+            out.present = GetDlgItem(dialog, EditId);
+            hostHeadlessDialogClick(dialog, IDOK);
+        },
+        &observed);
+    EXPECT_EQ(11, run(owner.hwnd(), 1234));
+
+    EXPECT_EQ(1234, seen.initParam);
+    EXPECT_EQ("abc", observed.edit);
+    const UINT expectedChecks[5] = {BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED,
+                                    BST_UNCHECKED};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expectedChecks[i], observed.checks[i]) << i;
+    EXPECT_EQ(nullptr, observed.missing);
+    EXPECT_NE(nullptr, observed.present);
+    EXPECT_EQ(std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)}, seen.commands);
+
+    ASSERT_EQ(1, hostHeadlessDialogCount());
+    const HostDialogRecord* record = hostHeadlessDialog(0);
+    EXPECT_EQ(TemplateId, record->templateId);
+    EXPECT_EQ(owner.hwnd(), record->owner);
+    EXPECT_STREQ("Test", record->caption);
+    EXPECT_EQ(11, record->result);
+    EXPECT_EQ(0, record->closeBoxUsed);
+    // 150 x 120 dialog units of client area inside the caption frame.
+    EXPECT_EQ(225 + 6, record->rect.right - record->rect.left);
+    EXPECT_EQ(180 + 29, record->rect.bottom - record->rect.top);
+    // The dialog's window is gone and the owner is active again.
+    EXPECT_FALSE(IsWindow(observed.dialog));
+    EXPECT_EQ(owner.hwnd(), GetActiveWindow());
+    EXPECT_EQ(0, unexpectedDialogs);
+}
+
+TEST_F(DialogTest, RadioButtonsAndCheckBoxesAreAutomatic)
+{
+    std::vector<UINT> checks;
+    hostHeadlessQueueDialogDriver(
+        [](HWND dialog, void* context) {
+            auto& out = *static_cast<std::vector<UINT>*>(context);
+            const int ids[5] = {10, 11, 12, 13, 20};
+            auto snapshot = [&] {
+                for (int id : ids)
+                    out.push_back(IsDlgButtonChecked(dialog, id));
+            };
+            hostHeadlessDialogClick(dialog, 11);
+            hostHeadlessDialogClick(dialog, 20);
+            snapshot();
+            hostHeadlessDialogClick(dialog, 13);
+            hostHeadlessDialogClick(dialog, 20);
+            snapshot();
+            hostHeadlessDialogClick(dialog, IDCANCEL);
+        },
+        &checks);
+    EXPECT_EQ(21, run(nullptr));
+    // Each click checks its button and clears only the others of its group.
+    const std::vector<UINT> expected = {0, 1, 1, 0, 1, /**/ 0, 1, 0, 1, 0};
+    EXPECT_EQ(expected, checks);
+    EXPECT_EQ((std::vector<int>{11, 20, 13, 20, IDCANCEL}), commandIds());
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<const char*> keys;
+    std::vector<int> commands;
+    INT_PTR result;
+};
+
+TEST_F(DialogTest, KeysActAsOnWindows)
+{
+    const KeyCase cases[] = {
+        {"Enter presses the default button", {"Return"}, {IDOK}, 11},
+        {"Esc is Cancel", {"Escape"}, {IDCANCEL}, 21},
+        // Focus starts at the edit box; Tab goes OK, Cancel, Other.
+        {"Enter presses the focused button", {"Tab", "Tab", "Tab", "Return"}, {OtherId}, 3001},
+        {"Space presses the focused button", {"Tab", "Tab", "Space"}, {IDCANCEL}, 21},
+        // Tab reaches a radio group at its checked button; an arrow moves the check.
+        {"arrows move within a radio group", {"Tab", "Tab", "Tab", "Tab", "Right", "Escape"},
+         {11, IDCANCEL}, 21},
+    };
+    for (const KeyCase& c : cases) {
+        seen = ProcedureLog{};
+        hostHeadlessQueueDialogDriver(
+            [](HWND dialog, void* context) {
+                for (const char* key : static_cast<const KeyCase*>(context)->keys) {
+                    hostHeadlessKey(dialog, key, 1, 0);
+                    hostHeadlessKey(dialog, key, 0, 0);
+                }
+            },
+            const_cast<KeyCase*>(&c));
+        EXPECT_EQ(c.result, run(nullptr)) << c.name;
+        EXPECT_EQ(c.commands, commandIds()) << c.name;
+    }
+}
+
+TEST_F(DialogTest, EditBoxKeepsWholeDoubleByteCharactersWithinItsLimit)
+{
+    // "あいう" in code page 932.
+    static const char aiu[] = "\x82\xa0\x82\xa2\x82\xa4";
+    Observed observed = {};
+    hostHeadlessQueueDialogDriver(
+        [](HWND dialog, void* context) {
+            Observed& out = *static_cast<Observed*>(context);
+            SendDlgItemMessageA(dialog, EditId, EM_LIMITTEXT, 5, 0);
+            hostHeadlessDialogSetEditText(dialog, EditId, aiu);
+            hostHeadlessDialogTypeText(dialog, "xy");
+            char text[64];
+            GetDlgItemTextA(dialog, EditId, text, sizeof text);
+            out.edit = text;
+            char small[4];
+            out.shortCopy = GetDlgItemTextA(dialog, EditId, small, sizeof small);
+            out.shortText = small;
+            // Backspace takes the "x" and then a whole "い".
+            hostHeadlessKey(dialog, "Backspace", 1, 0);
+            hostHeadlessKey(dialog, "Backspace", 1, 0);
+            hostHeadlessKey(dialog, "Return", 1, 0);
+        },
+        &observed);
+    EXPECT_EQ(11, run(nullptr));
+    EXPECT_EQ("\x82\xa0\x82\xa2x", observed.edit);
+    EXPECT_EQ(2u, observed.shortCopy);
+    EXPECT_EQ("\x82\xa0", observed.shortText);
+    EXPECT_EQ("\x82\xa0", seen.editAtOk);
+    // Every change of the text told the procedure.
+    int changes = 0;
+    for (WPARAM command : seen.commands)
+        changes += LOWORD(command) == EditId && HIWORD(command) == EN_CHANGE;
+    EXPECT_EQ(4, changes);
+}
+
+TEST_F(DialogTest, DialogLeftOpenGetsTheCloseBoxThenEnds)
+{
+    hostHeadlessQueueDialogDriver([](HWND, void*) {}, nullptr);
+    EXPECT_EQ(21, run(nullptr));
+    EXPECT_EQ(std::vector<int>{IDCANCEL}, commandIds());
+    EXPECT_EQ(1, hostHeadlessDialog(0)->closeBoxUsed);
+    EXPECT_EQ(0, hostHeadlessDialog(0)->forced);
+
+    // Without a driver the dialog is unexpected; a procedure that refuses to
+    // close is ended all the same, so no test can hang.
+    seen = ProcedureLog{};
+    seen.stubborn = 1;
+    EXPECT_EQ(-1, run(nullptr));
+    EXPECT_EQ(1, unexpectedDialogs);
+    EXPECT_EQ(1, hostHeadlessDialog(1)->forced);
+}
+
+TEST_F(DialogTest, OwnerGetsNoInputButItsPaintWhileTheDialogIsOpen)
+{
+    RecordingWindow owner;
+    ShowWindow(owner.hwnd(), SW_SHOW);
+    owner.pumpAll();
+    owner.clear();
+    hostHeadlessQueueDialogDriver(
+        [](HWND, void* context) {
+            HWND ownerWindow = static_cast<HWND>(context);
+            InvalidateRect(ownerWindow, nullptr, FALSE);
+            hostHeadlessMouseButton(ownerWindow, VK_LBUTTON, 1, 5, 5);
+            hostHeadlessCloseButton(ownerWindow);
+        },
+        owner.hwnd());
+    EXPECT_EQ(21, run(owner.hwnd()));
+    EXPECT_EQ(1u, owner.messagesOf(WM_PAINT).size());
+    EXPECT_TRUE(owner.messagesOf(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(owner.messagesOf(WM_CLOSE).empty());
+    EXPECT_TRUE(IsWindow(owner.hwnd()));
+
+    // A key meant for the disabled owner reaches the dialog.
+    hostHeadlessQueueDialogDriver(
+        [](HWND, void* context) { hostHeadlessKey(static_cast<HWND>(context), "Escape", 1, 0); },
+        owner.hwnd());
+    EXPECT_EQ(21, run(owner.hwnd()));
+    EXPECT_EQ(0, hostHeadlessDialog(1)->closeBoxUsed);
+    EXPECT_TRUE(owner.messagesOf(WM_KEYDOWN).empty());
+}
+
+TEST_F(DialogTest, QuitEndsTheDialogAndStaysForTheProgramLoop)
+{
+    hostHeadlessQueueDialogDriver([](HWND, void*) { PostQuitMessage(3); }, nullptr);
+    EXPECT_EQ(0, run(nullptr));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ((UINT)WM_QUIT, msg.message);
+    EXPECT_EQ(3u, msg.wParam);
+}
+
+TEST_F(DialogTest, UnknownTemplateOrProcedureDoesNotOpen)
+{
+    EXPECT_EQ(-1, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(901), nullptr, testProcedure, 0));
+    EXPECT_EQ(-1, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(TemplateId), nullptr, nullptr, 0));
+    EXPECT_EQ(0, hostHeadlessDialogCount());
+    EXPECT_EQ(0, EndDialog(nullptr, 1));
+    char text[8] = "x";
+    EXPECT_EQ(0u, GetDlgItemTextA(nullptr, EditId, text, sizeof text));
+    EXPECT_STREQ("", text);
+}
+
+} // namespace
