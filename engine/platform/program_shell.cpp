@@ -84,15 +84,21 @@ LRESULT onKeyDown(HWND window, WPARAM key, LPARAM)
     return 0;
 }
 
-LRESULT onClose(HWND, WPARAM, LPARAM)
+LRESULT onClose(HWND window, WPARAM, LPARAM)
 {
-    game->closeRequested = 1;
+    // While a movie covers the game, the game cannot show its own question.
+    if (game->movie.playing)
+        askToQuit(window);
+    else
+        game->closeRequested = 1;
     return 0;
 }
 
 LRESULT onPaint(HWND window, WPARAM, LPARAM)
 {
-    game->paint();
+    // A playing movie's window covers the game.
+    if (!game->movie.playing)
+        game->paint();
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     EndPaint(window, &paint);

@@ -57,6 +57,8 @@ int GameSystem::loadConfiguration()
         config.getInt("GAMESYSTEM", "SAVE_TYPE", &saveType);
         config.getString("GAMESYSTEM", "SAVE_FOLDER_BRAND", brandFolder, sizeof(brandFolder));
         config.getString("GAMESYSTEM", "SAVE_FOLDER_GAME", gameFolder, sizeof(gameFolder));
+        readPlayerNames(0);
+        readSaveLayout();
 
         uint32_t mediaRead = 0;
         config.getInt("GAMESYSTEM", "MEDIA_READ", &mediaRead);

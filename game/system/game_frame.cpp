@@ -4,7 +4,7 @@
 int GameSystem::frame()
 {
     const int changed = input.poll(windowActive);
-    if (!changed && timer.framesElapsed() == 0 && Input::inputEvent() == 0)
+    if (!messageWindow.skipMode && !changed && timer.framesElapsed() == 0 && Input::inputEvent() == 0)
         return 0;
     frameTime = timeGetTime();
     input.updateMouse();
@@ -15,14 +15,27 @@ int GameSystem::frame()
 
 int GameSystem::novelFrame()
 {
+    runScript();
     update();
-    paint();
+    // A playing movie's window covers the game.
+    if (!movie.playing)
+        paint();
     return 1;
 }
 
 int GameSystem::update()
 {
     const int click = frameClick();
+    switch (screenMode) {
+    case ScreenMessage:
+        updateMessageMode(click);
+        break;
+    case ScreenWait:
+        pollWait(frameTime, click);
+        break;
+    default:
+        break;
+    }
     animateScenePlanes(click);
     updateEffects(frameTime, click);
     updateTransition(click);
@@ -34,6 +47,22 @@ int GameSystem::frameClick()
 {
     int click = Input::buttonState(Input::ButtonLeft) == Input::StatePressed ? 1 : 0;
     clickConsumed = 0;
+    // The script's cancelable auto-play: a click ends it and leaves the call.
+    if (messageWindow.scriptAutoCancelable) {
+        if (click) {
+            messageWindow.scriptAuto = messageWindow.scriptAutoCancelable = 0;
+            setButtonStateById(MessageWindow::AutoButtonId, 0);
+            returnFromScript();
+            script.runRequest = 1;
+        }
+        click = 0;
+    }
+    // In skip mode every frame clicks; a real click ends skip and still counts.
+    if (messageWindow.skipMode) {
+        if (click)
+            endSkipMode();
+        click = 1;
+    }
     if (input.keyState(VK_RETURN) == Input::StatePressed)
         click = 1;
     if (input.keyState(VK_CONTROL) != Input::StateUp)
@@ -47,6 +76,7 @@ int GameSystem::paint()
     renderer.graphics.beginScene(1);
     composeScene(target);
     drawTransition();
+    drawMessageWindow();
     if (!renderer.graphics.endScene(presentFlag))
         renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight,
                              vars.kind5[SettingScreenForm]);

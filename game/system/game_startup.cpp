@@ -1,4 +1,5 @@
 #include "engine/platform/message_handler_table.h"
+#include "game/save/save_slots.h"
 #include "game/system/game_system.h"
 
 int GameSystem::init(HINSTANCE instance)
@@ -6,6 +7,9 @@ int GameSystem::init(HINSTANCE instance)
     hInstance = instance;
     CoInitialize(nullptr);
     timeBeginPeriod(1);
+    loadSystemDefaults();
+    loadSlot(SystemSlot, messageWindow.buttonCount);
+    resumeSave(1);
     if (!createWindow(vars.kind5[SettingScreenForm], 1))
         return 0;
     timer.start(30);
@@ -21,11 +25,14 @@ int GameSystem::init(HINSTANCE instance)
     window.placeAt(PlaceCentre);
     window.show();
     Button::setHitScreenSize(windowWidth, windowHeight);
+    loadMessageWindow(0, 1);
     applyDrawSettings();
     if (!startScript()) {
         MessageBoxA(window.window, "スクリプトの初期化に失敗しました", "エラー", MB_OK);
         return 0;
     }
+    // Default names the system save left empty come from the configuration again.
+    readPlayerNames(1);
     SYSTEMTIME now;
     GetLocalTime(&now);
     crtSrand(now.wHour * now.wMinute + now.wDayOfWeek * now.wMilliseconds +
@@ -68,8 +75,11 @@ int GameSystem::createWindow(uint8_t mode, int first)
 
 int GameSystem::shutdown()
 {
+    movie.close();
     vars.freeNameLists();
     fileMacros.clear();
+    resumeSave(1);
+    saveSlot(SystemSlot);
     transition.freePixelBuffers();
     closeScript();
     renderer.shutdown(0);

@@ -11,20 +11,26 @@
 #include "engine/graphics/scene_plane.h"
 #include "engine/graphics/screen_effects.h"
 #include "engine/graphics/screen_transition.h"
+#include "engine/movie/movie_player.h"
 #include "engine/platform/frame_timer.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/screen_layer.h"
+#include "game/save/save_bookkeeping.h"
 #include "game/script/script_file.h"
 #include "game/script/variable_store.h"
+#include "game/script/wait_controller.h"
 #include "game/system/game_modes.h"
+#include "game/text/message_window.h"
 #include "host/win32/win32.h"
 
 // Indices of the settings bytes (variables of kind 5) that the game object reads.
 enum SettingsByte {
     SettingScreenForm = 0,
     SettingTransitions = 10, // 0 turns every screen transition into none
+    SettingSkipUnread = 40,  // nonzero: skip mode runs on through text not read before
+    SettingSkipStopAtChoice = 41,  // 1: skip mode ends at the choices
 };
 
 class GameSystem {
@@ -55,6 +61,21 @@ public:
     int closeScript();
     int scriptExists(const char* name);
     int loadScript(const char* name);
+    // The interpreter: back to the title, returning from a call, the run of
+    // each frame, one step, and the run-on check after an image command.
+    int restartGame();
+    int returnFromScript();
+    int runScript();
+    int stepScript();
+    int canRunNextCommand(uint16_t code);
+    int execFlowCommand(const ScriptRecord& record);
+    int execVariableCommand(const ScriptRecord& record);
+    int endSkipMode();
+    // Waits: a script wait (screen mode ScreenWait) or the auto-advance pause.
+    int startWait(uint32_t kind, uint32_t duration);
+    int pollWait(uint32_t now, int click);
+    int pollAutoAdvance(uint32_t now, int click);
+    int cancelWait(int notify);
 
     // Scene planes and pictures: loading by colour name, file macro or data
     // file into a texture slot, and drawing a pose with a texture, a render
@@ -129,6 +150,53 @@ public:
     int drawFlash();
     int updateEffects(uint32_t unused, int unusedClick);
 
+    // Message window: set-up, the page in text surfaces 0 and 1, showing and
+    // hiding the window and its bar, the message screen mode, drawing.
+    int loadMessageWindow(uint32_t number, uint32_t withLayout);
+    int loadMessageWindowLayout(uint32_t number);
+    int loadMessageWindowButtons(uint32_t number);
+    int setWindowButtonsAlpha(uint32_t value, float alpha);
+    // PLAYER_NAME01..10 of GAMESYSTEM: default and current names, or with
+    // onlyEmptyDefaults just the default names that are still empty.
+    int readPlayerNames(int onlyEmptyDefaults);
+    int showMessage(const char* text, const char* name, const char* voice);
+    int renderMessage();
+    int clearMessageSurfaces();
+    int drawNameText(int slot, int type, int x, int y, int width, int fontSize, const char* text);
+    int drawTextLines(int slot, int x, int y, int pitch, int count, const char (*lines)[BacklogEntry::LineSize]);
+    int copyTextSurface(int slot, int mode);
+    int drawTextOutline(int slot, int x, int y, int srcX, int srcY, int width, int height, float alpha);
+    int drawMessageText(int x, int y, int srcX, int srcY, int width, int height, float alpha);
+    int setMessageWindowVisible(uint32_t visible, int immediate);
+    int setButtonBarVisible(uint32_t visible, int immediate);
+    int hideMessageWindowNow();
+    int updateButtonBar();
+    int updateSaveButtons();
+    int showWindowButton(uint32_t id, int available);
+    int updateReturnButton();
+    int updateVoiceButton();
+    int updateMessageMode(int click);
+    // Layer 1, the message page: state 0 leads to typing (2), then 272 waits.
+    int updateMessageLayer(int click, uint32_t now);
+    int typeMessagePage(ScreenLayer& layer, int click, uint32_t now);
+    int waitMessagePage(int click, uint32_t now);
+    int drawMessageWindow();
+
+    // System defaults: the settings bytes from section SYSTEM at every start,
+    // and the saved speeds handed on after the system save was read.
+    int loadSystemDefaults();
+    int applySavedSpeeds();
+
+    // Save files and thumbnails.
+    int readSaveLayout();
+    int saveSlot(uint32_t slot);
+    int loadSlot(uint32_t slot, uint32_t keptButtons);
+    int deleteSlot(uint32_t slot);
+    int autoSave();
+    int resumeSave(int remove);
+    int writeThumbnail(uint32_t slot, int sizeIndex);
+    int loadThumbnail(uint32_t slot, int textureSlot, int x, int y);
+
     HINSTANCE hInstance;
     MainWindow window;
     Renderer renderer;
@@ -165,8 +233,12 @@ public:
     uint32_t clickConsumed;
 
     VariableStore vars;
+    MessageWindow messageWindow;
     ScriptFile script;
     ScreenTransition transition;
     ScreenEffects effects;
     ScreenLayer layers[LayerCount];
+    SaveBookkeeping saveBookkeeping;
+    WaitController wait;
+    MoviePlayer movie;
 };

@@ -8,11 +8,10 @@ namespace {
 // The state a transition request puts screen layer 0 in.
 const uint16_t LayerStateTransition = 0x100;
 
-// The message window's skip mode turns the effects off. The message window
-// is not part of the game object yet; it will answer here.
-int skipModeOn(const GameSystem&)
+// The message window's skip mode turns the effects off.
+int skipModeOn(const GameSystem& game)
 {
-    return 0;
+    return game.messageWindow.skipMode != 0 ? 1 : 0;
 }
 
 // The mosaic buffers are the window's size; a target of another size (a

@@ -1,68 +1,31 @@
 #include "host/backend/dialog_font.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "host/gdi/freetype_glyphs.h"
 
 namespace {
 
-const int pixelSize = 12;
+// The em of the dialog font, and its baseline below the top of a line.
+const int emPixels = 12;
+const int ascentPixels = 10;
+const int lineGap = 2;
 
-struct DialogFont {
-    int tried;
-    FT_Library library;
-    FT_Face face;
-};
-DialogFont font;  // zero-initialised; opened on first use
-
-FT_Face face()
+// The next character code of CP932 text, as GetGlyphOutlineA takes it.
+unsigned nextCode(const unsigned char*& text)
 {
-    if (font.tried)
-        return font.face;
-    font.tried = 1;
-    if (!FcInit() || FT_Init_FreeType(&font.library) != 0)
-        return nullptr;
-    // A proportional Japanese gothic, as the dialogs' templates ask for.
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAPGothic:lang=ja"));
-    if (pattern == nullptr)
-        return nullptr;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch
-        && FT_New_Face(font.library, reinterpret_cast<const char*>(file), 0, &font.face) == 0)
-        FT_Set_Pixel_Sizes(font.face, 0, pixelSize);
-    if (match)
-        FcPatternDestroy(match);
-    return font.face;
-}
-
-// The next code point of UTF-8 text; a bad byte counts as one '?'.
-uint32_t nextCodePoint(const unsigned char*& text)
-{
-    uint32_t first = *text++;
-    int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-    if (first >= 0x80 && extra == 0)
-        return '?';
-    uint32_t value = extra ? first & (0x3F >> extra) : first;
-    for (int i = 0; i < extra; ++i) {
-        if ((*text & 0xC0) != 0x80)
-            return '?';
-        value = value << 6 | (*text++ & 0x3F);
-    }
-    return value;
+    const unsigned lead = *text++;
+    const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    if (!doubleByte || *text == '\0')
+        return lead;
+    return lead << 8 | *text++;
 }
 
 uint32_t blend(uint32_t under, uint32_t colour, unsigned coverage)
 {
     uint32_t out = 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
-        unsigned a = (under >> shift) & 0xFF;
-        unsigned b = (colour >> shift) & 0xFF;
-        out |= ((a * (255 - coverage) + b * coverage) / 255) << shift;
+        const unsigned a = (under >> shift) & 0xFF;
+        const unsigned b = (colour >> shift) & 0xFF;
+        out |= ((a * (64 - coverage) + b * coverage) / 64) << shift;
     }
     return out;
 }
@@ -71,58 +34,44 @@ uint32_t blend(uint32_t under, uint32_t colour, unsigned coverage)
 
 int hostDialogFontHeight()
 {
-    FT_Face f = face();
-    return f ? (int)(f->size->metrics.height >> 6) : 0;
+    return emPixels + lineGap;
 }
 
-int hostDialogFontAscent()
+int hostDialogTextWidth(const char* cp932)
 {
-    FT_Face f = face();
-    return f ? (int)(f->size->metrics.ascender >> 6) : 0;
-}
-
-int hostDialogTextWidth(const char* utf8)
-{
-    FT_Face f = face();
-    if (f == nullptr)
-        return 0;
     int width = 0;
-    for (const unsigned char* text = reinterpret_cast<const unsigned char*>(utf8); *text;) {
-        if (FT_Load_Char(f, nextCodePoint(text), FT_LOAD_DEFAULT) == 0)
-            width += (int)(f->glyph->advance.x >> 6);
+    for (const unsigned char* text = reinterpret_cast<const unsigned char*>(cp932); *text;) {
+        if (const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text)))
+            width += glyph->cellIncX;
     }
     return width;
 }
 
-void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* utf8, uint32_t colour,
+void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* cp932, uint32_t colour,
                         int clipLeft, int clipRight)
 {
-    FT_Face f = face();
-    if (f == nullptr)
-        return;
     if (clipLeft < 0)
         clipLeft = 0;
     if (clipRight > target.width)
         clipRight = target.width;
-    const int baseline = y + hostDialogFontAscent();
-    for (const unsigned char* text = reinterpret_cast<const unsigned char*>(utf8); *text;) {
-        if (FT_Load_Char(f, nextCodePoint(text), FT_LOAD_RENDER) != 0)
+    const int baseline = y + ascentPixels;
+    for (const unsigned char* text = reinterpret_cast<const unsigned char*>(cp932); *text;) {
+        const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text));
+        if (glyph == nullptr)
             continue;
-        const FT_GlyphSlot glyph = f->glyph;
-        const FT_Bitmap& bitmap = glyph->bitmap;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const int py = baseline - glyph->bitmap_top + (int)row;
+        for (int row = 0; row < glyph->blackBoxY; ++row) {
+            const int py = baseline - glyph->originY + row;
             if (py < 0 || py >= target.height)
                 continue;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                const int px = x + glyph->bitmap_left + (int)column;
-                const unsigned coverage = bitmap.buffer[(int)row * bitmap.pitch + (int)column];
+            for (int column = 0; column < glyph->blackBoxX; ++column) {
+                const int px = x + glyph->originX + column;
+                const unsigned coverage = glyph->coverage[(size_t)row * glyph->blackBoxX + column];
                 if (px < clipLeft || px >= clipRight || coverage == 0)
                     continue;
                 uint32_t& pixel = target.pixels[(size_t)py * target.width + px];
-                pixel = blend(pixel, colour, coverage);
+                pixel = blend(pixel, colour, coverage > 64 ? 64 : coverage);
             }
         }
-        x += (int)(glyph->advance.x >> 6);
+        x += glyph->cellIncX;
     }
 }

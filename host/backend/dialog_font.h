@@ -1,6 +1,5 @@
-// The dialogs' text, drawn with FreeType into A8R8G8B8 pixels (internal to
-// host/backend). The font is a Japanese gothic chosen by fontconfig, so the
-// game's dialogs show their Japanese texts.
+// The dialogs' text (CP932), drawn into A8R8G8B8 pixels with the glyphs of
+// host/gdi, the game's own Japanese gothic (internal to host/backend).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,9 @@ struct HostPixelBuffer {
     int height;  // rows of width pixels
 };
 
-// Line height and ascent of the dialog font in pixels; 0 when no font exists.
+// Line height of the dialog font in pixels.
 int hostDialogFontHeight();
-int hostDialogFontAscent();
-int hostDialogTextWidth(const char* utf8);
+int hostDialogTextWidth(const char* cp932);
 // One line from x, with its top at y, clipped to [clipLeft, clipRight).
-void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* utf8, uint32_t colour,
+void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* cp932, uint32_t colour,
                         int clipLeft, int clipRight);

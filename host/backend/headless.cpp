@@ -12,6 +12,8 @@
 #include "host/backend/headless_dialog.h"
 #include "host/backend/input_events.h"
 #include "host/backend/sdl_keys.h"
+#include "host/dshow/dshow_test_controls.h"
+#include "host/dsound/dsound_test_controls.h"
 #include "host/gdi/gdi_test_controls.h"
 #include "host/win32/com_state.h"
 #include "host/win32/crt_state.h"
@@ -111,8 +113,11 @@ int headlessPresent(int slot, const uint32_t* pixels, int width, int height, int
     Frame& frame = frameOf(slot);
     frame.pixels.resize((size_t)width * (size_t)height);
     for (int row = 0; row < height; ++row) {
-        const uint8_t* source = reinterpret_cast<const uint8_t*>(pixels) + (size_t)row * pitchBytes;
-        std::memcpy(&frame.pixels[(size_t)row * width], source, (size_t)width * 4);
+        const uint32_t* source = reinterpret_cast<const uint32_t*>(
+            reinterpret_cast<const uint8_t*>(pixels) + (size_t)row * pitchBytes);
+        uint32_t* kept = &frame.pixels[(size_t)row * width];
+        for (int x = 0; x < width; ++x)
+            kept[x] = source[x] | 0xFF000000u; // what the window shows: opaque
     }
     frame.width = width;
     frame.height = height;
@@ -188,6 +193,8 @@ void hostHeadlessReset()
     hostDebugCapture(0);
     hostComReset();
     gdiTestReset();
+    hostDsoundTestReset();
+    hostDshowTestReset();
 }
 
 int hostHeadlessKey(HWND window, const char* sdlKeyName, int down, int repeat)

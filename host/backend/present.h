@@ -6,6 +6,7 @@
 
 #include "host/win32/types.h"
 
-// pixels: width x height A8R8G8B8 values (bytes B, G, R, A), pitchBytes per row.
+// pixels: width x height A8R8G8B8 values (bytes B, G, R, A), pitchBytes per row;
+// the alpha byte is ignored, as a window shows its frame opaque.
 // Returns 1 when the frame reached the window (headless: when it was stored).
 int hostPresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);

@@ -10,7 +10,6 @@
 #include "host/backend/dialog_font.h"
 #include "host/backend/sdl_backend.h"
 #include "host/win32/codepage.h"
-#include "host/win32/display_text.h"
 #include "host/win32/window_table.h"
 
 namespace {
@@ -53,12 +52,12 @@ struct Painter {
                     fill(cx + x, cy + y, cx + x + 1, cy + y + 1, colour);
     }
 
-    // Lines split at '\n', from the top left of a rectangle.
+    // Lines split at '\n' (never a trail byte), from the top left of a rectangle.
     void text(const char* cp932, int x, int y, int right, uint32_t colour)
     {
-        char utf8[hostDialogTextSize * 3];
-        hostDisplayText(cp932, utf8, sizeof utf8);
-        for (char* line = utf8; line != nullptr;) {
+        char lines[hostDialogTextSize];
+        std::snprintf(lines, sizeof lines, "%s", cp932);
+        for (char* line = lines; line != nullptr;) {
             char* next = std::strchr(line, '\n');
             if (next)
                 *next++ = '\0';
@@ -70,11 +69,9 @@ struct Painter {
 
     void centred(const char* cp932, const RECT& r, uint32_t colour)
     {
-        char utf8[hostDialogTextSize * 3];
-        hostDisplayText(cp932, utf8, sizeof utf8);
-        int x = r.left + (r.right - r.left - hostDialogTextWidth(utf8)) / 2;
+        int x = r.left + (r.right - r.left - hostDialogTextWidth(cp932)) / 2;
         int y = r.top + (r.bottom - r.top - hostDialogFontHeight()) / 2;
-        hostDialogDrawText(buffer, x, y, utf8, colour, r.left, r.right);
+        hostDialogDrawText(buffer, x, y, cp932, colour, r.left, r.right);
     }
 };
 
@@ -92,10 +89,8 @@ void paintEdit(Painter& painter, const HostDialog& dialog, int index, const RECT
     char before[hostDialogTextSize];
     std::memcpy(before, state.text, (size_t)state.caret);
     before[state.caret] = '\0';
-    char utf8[hostDialogTextSize * 3];
-    hostDisplayText(before, utf8, sizeof utf8);
     const int top = middleTop(r);
-    const int caretX = r.left + 3 + hostDialogTextWidth(utf8);
+    const int caretX = r.left + 3 + hostDialogTextWidth(before);
     painter.text(state.text, r.left + 3, top, r.right - 2, Ink);
     if (!focused)
         return;
@@ -121,15 +116,15 @@ void paintControl(Painter& painter, const HostDialog& dialog, int index)
     const bool focused = dialog.focus == index;
     const int mark = 12;
     switch (control.kind) {
+    // Labels run on past their boxes: the stand-in font is wider than the
+    // proportional one the templates were laid out for.
     case DialogControlKind::Label:
-        painter.text(state.text, r.left, r.top, r.right, Ink);
+        painter.text(state.text, r.left, r.top, painter.buffer.width, Ink);
         break;
     case DialogControlKind::GroupBox: {
         const int half = hostDialogFontHeight() / 2;
         painter.frame(RECT{r.left, r.top + half, r.right, r.bottom}, Frame, 1);
-        char utf8[hostDialogTextSize * 3];
-        hostDisplayText(state.text, utf8, sizeof utf8);
-        painter.fill(r.left + 6, r.top, r.left + 10 + hostDialogTextWidth(utf8),
+        painter.fill(r.left + 6, r.top, r.left + 10 + hostDialogTextWidth(state.text),
                      r.top + hostDialogFontHeight(), Face);
         painter.text(state.text, r.left + 8, r.top, r.right, Ink);
         break;
@@ -157,7 +152,7 @@ void paintControl(Painter& painter, const HostDialog& dialog, int index)
             if (state.checked)
                 painter.fill(r.left + 3, top + 3, r.left + mark - 3, top + mark - 3, Ink);
         }
-        painter.text(state.text, r.left + mark + 4, middleTop(r), r.right, Ink);
+        painter.text(state.text, r.left + mark + 4, middleTop(r), painter.buffer.width, Ink);
         break;
     }
     }
@@ -246,7 +241,8 @@ void hostSdlTextInput(const char* utf8, int composing)
         return;
     dialog->dirty = 1;
     if (composing) {
-        std::snprintf(dialog->composition, sizeof(dialog->composition), "%s", utf8);
+        if (!hostUtf8ToCp932(utf8, dialog->composition, sizeof(dialog->composition)))
+            dialog->composition[0] = '\0';
         return;
     }
     dialog->composition[0] = '\0';

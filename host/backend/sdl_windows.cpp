@@ -261,7 +261,7 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
         return 1;
     if (sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height) {
         releaseTexture(sdl);
-        sdl.texture = SDL_CreateTexture(topSdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+        sdl.texture = SDL_CreateTexture(topSdl.renderer, SDL_PIXELFORMAT_RGB888,
                                         SDL_TEXTUREACCESS_STREAMING, width, height);
         if (sdl.texture == nullptr)
             return 0;

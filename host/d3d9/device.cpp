@@ -229,12 +229,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND destWindowOverr
     HWND window = destWindowOverride ? destWindowOverride : d->params.hDeviceWindow ? d->params.hDeviceWindow
                                                                                      : d->focusWindow;
     SoftSurface* back = d->backBuffer;
-    if (back->format != D3DFMT_A8R8G8B8) {
-        // Formats without alpha show opaque.
-        size_t count = (size_t)back->width * back->height;
-        for (size_t i = 0; i < count; ++i)
-            back->pixels[i] |= 0xFF000000u;
-    }
+    // The window shows the frame opaque whatever the alpha bytes hold.
     hostPresentFrame(window, back->pixels, (int)back->width, (int)back->height, (int)back->width * 4);
     ++d3dHostState().presentCount;
     return D3D_OK;

@@ -26,7 +26,7 @@ MixerState& mixer()
 void sampleAt(const HostSoundBuffer& b, DWORD frame, int* left, int* right)
 {
     const uint8_t* p = b.data + (size_t)frame * b.format.nBlockAlign;
-    int values[2];
+    int values[2] = {0, 0};
     for (int c = 0; c < b.format.nChannels; ++c) {
         if (b.format.wBitsPerSample == 8) {
             values[c] = ((int)p[c] - 128) * 256;

@@ -29,7 +29,7 @@ struct HostDialog {
     int dirty;       // must be drawn again
     int idlePasses;  // passes that found nothing to do
     int backendTag;  // the backend's own note (headless: its record)
-    char composition[hostDialogTextSize];  // UTF-8 text the input method is composing
+    char composition[hostDialogTextSize];  // CP932 text the input method is composing
 };
 
 HostDialog* hostDialogFind(HWND window);

@@ -1,10 +1,13 @@
 #include "tests/support/game_fixture.h"
 
 #include "engine/platform/message_handler_table.h"
+#include "host/win32/module.h"
 
 void GameFixture::SetUp()
 {
     HostFixture::SetUp();
+    // The program seems to live in the test's folder, so its saves go to "save" there.
+    hostSetModuleFileName((folder.path() + "/Vorlinde").c_str());
     releaseMessageHandlers();
     windowActive = 1;
 }
@@ -12,13 +15,16 @@ void GameFixture::SetUp()
 void GameFixture::TearDown()
 {
     releaseMessageHandlers();
+    hostSetModuleFileName(nullptr);
     HostFixture::TearDown();
 }
 
 void GameFixture::writeStartScript()
 {
-    // Record count 1; a record of length 4: group 0x10, code 0, no payload (a label).
-    static const char bytes[] = {1, 0, 0, 0, 4, 0, 0x10, 0, 0, 0};
+    // Record count 2, each of length 4 with no payload: a label (group 0x10,
+    // code 0), then a record of no command group, which stops the run and
+    // does nothing else, so the frames that run the script stay quiet.
+    static const char bytes[] = {2, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 4, 0, 0x7F, 0, 0, 0};
     folder.write("script/start.sct", std::string(bytes, sizeof(bytes)));
 }
 

@@ -15,7 +15,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // script/start.sct holding one empty label, enough for the start to succeed.
+    // script/start.sct holding an empty label and a record that stops the
+    // run: enough for the start to succeed and for frames to run it.
     void writeStartScript();
     // "_system" with a GAMESYSTEM section made of the given key lines, written
     // as given (the game's tests are compiled to Shift-JIS like the game).

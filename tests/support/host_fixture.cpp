@@ -11,16 +11,23 @@ int failUnexpectedBox(const HostBoxRecord& box)
     return hostBoxEscapeAnswer(box.flags);
 }
 
+void failUnexpectedDialog(const HostDialogRecord& dialog)
+{
+    ADD_FAILURE() << "unexpected dialog " << dialog.templateId;
+}
+
 } // namespace
 
 void HostFixture::SetUp()
 {
     hostHeadlessReset();
     hostHeadlessSetUnexpectedBoxHandler(failUnexpectedBox);
+    hostHeadlessSetUnexpectedDialogHandler(failUnexpectedDialog);
 }
 
 void HostFixture::TearDown()
 {
     EXPECT_EQ(hostHeadlessQueuedBoxAnswers(), 0) << "a queued message box answer was not used";
+    EXPECT_EQ(hostHeadlessQueuedDialogDrivers(), 0) << "a queued dialog driver was not used";
     hostHeadlessReset();
 }

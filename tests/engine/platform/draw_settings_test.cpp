@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/platform/program_shell.h"
@@ -46,6 +47,8 @@ protected:
     {
         game->shutdown();
         game.reset();
+        // Each run starts without the system save the last one wrote.
+        std::filesystem::remove(folder.path() + "/save/savedata.000");
         SetUp();
     }
 

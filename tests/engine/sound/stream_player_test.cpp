@@ -226,4 +226,48 @@ TEST_F(StreamPlayerTest, BadSourcesAreRefusedAndLeaveSilence)
     EXPECT_EQ(0, player.openWav("", 0));
 }
 
+// The audio device pulls the mix on a thread of its own while the game
+// switches, plays and stops music: the refill thread must never read a file
+// being closed nor share the lock fields with a prefill.
+struct MixerThread {
+    std::atomic<int> stop{0};
+    std::atomic<int> passes{0};
+    static DWORD run(LPVOID self)
+    {
+        MixerThread* m = static_cast<MixerThread*>(self);
+        std::vector<int16_t> out(2 * 22050);
+        // A device asks every few milliseconds; between its calls the lock is free.
+        HANDLE never = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        while (!m->stop.load()) {
+            hostHeadlessMixAudio(out.data(), 22050);  // half a second: a refill every pass
+            m->passes++;
+            WaitForSingleObject(never, 1);
+        }
+        CloseHandle(never);
+        return 0;
+    }
+};
+
+TEST_F(StreamPlayerTest, SourceSwitchesWhilePlayingAreSafe)
+{
+    folder.write("mus/a.snd", loopingPcmFile(4000, 60000, stereoPattern(0, 15000)));
+    folder.write("mus/b.wav", waveFile(1, 2, 44100, 16, stereoPattern(100, 30000)));
+    MixerThread mixer;
+    HANDLE thread = CreateThread(nullptr, 0, MixerThread::run, &mixer, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    // Until the device has pulled 300 times, each pull waking a refill.
+    for (int i = 0; mixer.passes.load() < 300 && i < 100000; ++i) {
+        ASSERT_EQ(1, i % 2 ? player.openWav("mus/b.wav", 0) : player.openRaw("mus/a.snd", 0));
+        player.play(i % 3);
+        player.ring.setVolume(-(i % 50) * 10);
+        if (i % 7 == 0)
+            player.stop();
+    }
+    mixer.stop = 1;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_GT(mixer.passes.load(), 0);
+    EXPECT_NE(nullptr, player.file);
+}
+
 }  // namespace

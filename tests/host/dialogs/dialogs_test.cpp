@@ -215,6 +215,36 @@ TEST_F(DialogTest, KeysActAsOnWindows)
     }
 }
 
+struct MouseCase {
+    const char* name;
+    POINT down, up;  // client pixels: dialog units times 1.5
+    std::vector<int> commands;
+};
+
+TEST_F(DialogTest, MouseClicksPressWhatIsUnderBothPressAndRelease)
+{
+    const MouseCase cases[] = {
+        {"OK", {47, 70}, {47, 70}, {IDOK}},
+        {"the far corner of Other", {11, 91}, {84, 110}, {OtherId}},
+        // Pressed on OK, released on Cancel: no button was clicked.
+        {"dragged off", {47, 70}, {130, 70}, {IDCANCEL}},
+        {"a radio button's text", {80, 125}, {80, 125}, {11, IDCANCEL}},
+        {"the group frame", {200, 165}, {200, 165}, {IDCANCEL}},
+    };
+    for (const MouseCase& c : cases) {
+        seen = ProcedureLog{};
+        hostHeadlessQueueDialogDriver(
+            [](HWND dialog, void* context) {
+                const MouseCase& mouse = *static_cast<const MouseCase*>(context);
+                hostHeadlessMouseButton(dialog, VK_LBUTTON, 1, mouse.down.x, mouse.down.y);
+                hostHeadlessMouseButton(dialog, VK_LBUTTON, 0, mouse.up.x, mouse.up.y);
+            },
+            const_cast<MouseCase*>(&c));
+        run(nullptr);
+        EXPECT_EQ(c.commands, commandIds()) << c.name;
+    }
+}
+
 TEST_F(DialogTest, EditBoxKeepsWholeDoubleByteCharactersWithinItsLimit)
 {
     // "あいう" in code page 932.

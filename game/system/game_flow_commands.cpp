@@ -1,0 +1,102 @@
+// Flow commands (group 0x10): labels, jumps and calls within a script or into
+// another, returns, conditional jumps and returns, and the choices.
+#include "engine/platform/debug_print.h"
+#include "engine/platform/text_utils.h"
+#include "game/script/script_payload.h"
+#include "game/system/game_system.h"
+
+namespace {
+
+// Flow texts are at most 1023 bytes, their fields as long.
+const size_t FlowTextSize = 1024;
+
+enum JumpMode : uint8_t {
+    JumpLabel = 1,
+    JumpScript = 2,
+};
+
+// The condition's seven bytes: operator, kinds of A and B, index of A, index
+// of B or the literal.
+int conditionHolds(const VariableStore& vars, const ScriptRecord& record)
+{
+    return vars.compare(payloadU8(record, 0), payloadU8(record, 1), payloadU16(record, 3), payloadU8(record, 2),
+                        payloadU16(record, 5));
+}
+
+}  // namespace
+
+int GameSystem::execFlowCommand(const ScriptRecord& record)
+{
+    char text[FlowTextSize];
+    char field[FlowTextSize];
+    switch (record.code) {
+    case 2:
+        // A full call stack would make the later return go to an older caller;
+        // the call is refused and the script runs on after it.
+        if (!script.pushFrame()) {
+            debugPrintf("script %s: call stack full at record %d\n", script.frame.name,
+                        (int)script.frame.index - 1);
+            return 1;
+        }
+        [[fallthrough]];
+    case 1: {
+        payloadText(record, 2, text, sizeof(text));
+        getField(text, 0, ',', field, sizeof(field));
+        const uint8_t mode = payloadU8(record, 1);
+        if (mode == JumpLabel) {
+            script.jumpToLabel(field);
+        } else if (mode == JumpScript && loadScript(field) && payloadU8(record, 0) > 1) {
+            getField(text, 1, ',', field, sizeof(field));
+            script.jumpToLabel(field);
+        }
+        return 1;
+    }
+    case 3:
+        returnFromScript();
+        return 1;
+    case 4:
+        if (conditionHolds(vars, record)) {
+            // The whole text is the target: a script name is not split at commas.
+            payloadText(record, 8, text, sizeof(text));
+            const uint8_t mode = payloadU8(record, 7);
+            if (mode == JumpLabel)
+                script.jumpToLabel(text);
+            else if (mode == JumpScript)
+                loadScript(text);
+        }
+        return 1;
+    case 5:
+        if (conditionHolds(vars, record))
+            returnFromScript();
+        return 1;
+    case 20:
+    case 22:
+        if (vars.kind5[SettingSkipStopAtChoice] == 1)
+            endSkipMode();
+        script.frame.resumeIndex = script.frame.index - 1;
+        autoSave();
+        // The choices over the message window come in here once they exist;
+        // until then no choice can be offered, and the script runs on as it
+        // does when none is available.
+        return 1;
+    case 40:
+        vars.resetGroup(1);
+        return 1;
+    case 41:
+    case 42:
+    case 91:
+        showOrderedGroups(0);
+        script.frame.resumeIndex = script.frame.index - 1;
+        requestTransition(payloadU16(record, 0), 0);
+        // The choice and click screens open here once they exist; the
+        // commands that add the choices then run on.
+        autoSave();
+        return 1;
+    case 50:
+    case 51:
+        // Adding to a choice screen that is not there offers nothing: run on.
+        return 1;
+    default:
+        return 1;
+    }
+}
