@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Idle cost of the real game loop: Vorlinde with the SDL backend under Xvfb,
-in a game folder whose script leaves nothing to do, measured as CPU time per
-wall-clock second over 10 s (goal: at most 1 % of one core).
+in a game folder whose only script waits for ever on a still screen, measured
+as CPU time per wall-clock second over 10 s (goal: at most 1 % of one core).
 
-usage: idle_loop.py VORLINDE_BINARY GAME_FOLDER [SECONDS]
+usage: idle_loop.py VORLINDE_BINARY [SECONDS]
 """
 import os
+import shutil
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -18,11 +21,21 @@ def cpu_seconds(pid):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
+def still_game_folder():
+    """A game folder whose start script is one record: wait for ever (0x50, 61)."""
+    folder = tempfile.mkdtemp(prefix="vorlinde-idle-")
+    os.mkdir(os.path.join(folder, "script"))
+    with open(os.path.join(folder, "script", "start.sct"), "wb") as f:
+        f.write(struct.pack("<IHHH", 1, 4, 0x50, 61))
+    return folder
+
+
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    binary, folder = os.path.abspath(sys.argv[1]), sys.argv[2]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+    binary = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    folder = still_game_folder()
     read_fd, write_fd = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24"],
                               pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -45,6 +58,7 @@ def main():
         game.wait()
         server.terminate()
         server.wait()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,5 @@
 #include "engine/platform/program_shell.h"
 
-#include <cstdio>
-
 #include "engine/platform/draw_settings.h"
 #include "engine/platform/message_handler_table.h"
 #include "game/system/game_system.h"
@@ -9,16 +7,6 @@
 namespace {
 
 GameSystem* game = nullptr;
-
-// The quit question of the Esc key, also asked for the close button while the
-// game cannot show its own box.
-void askToQuit(HWND window)
-{
-    char text[512];
-    std::snprintf(text, sizeof(text), "[ %s ]を終了してもよろしいですか？", game->gameTitle);
-    if (MessageBoxA(window, text, "確認", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        game->running = 0;
-}
 
 } // namespace
 
@@ -75,10 +63,14 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT onKeyDown(HWND window, WPARAM key, LPARAM)
+LRESULT onKeyDown(HWND window, WPARAM key, LPARAM flags)
 {
+    // F1 held down would otherwise restart the voice with every repeat.
+    const bool repeated = (flags & ((LPARAM)1 << 30)) != 0;
     if (key == VK_ESCAPE)
-        askToQuit(window);
+        game->askQuitQuestion(window);
+    else if (key == VK_F1 && !repeated && game->messageWindow.page.voice[0] != '\0')
+        game->playVoice(game->messageWindow.page.voice, 0);
     else if (key == VK_F8)
         runDrawSettingsDialog(*game);
     return 0;
@@ -88,7 +80,7 @@ LRESULT onClose(HWND window, WPARAM, LPARAM)
 {
     // While a movie covers the game, the game cannot show its own question.
     if (game->movie.playing)
-        askToQuit(window);
+        game->askQuitQuestion(window);
     else
         game->closeRequested = 1;
     return 0;

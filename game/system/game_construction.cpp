@@ -72,10 +72,14 @@ int GameSystem::loadConfiguration()
         } else {
             files.setMediaRead(0);
         }
+        readCalendarConfig();
+        readNaviConfig();
     }
     files.prepareSaveFolder(saveType, brandFolder, gameFolder);
     vars.loadNameLists();
     if (files.locate("_filemacro", 0, 1))
         fileMacros.load(files.path, files.offset, files.size);
+    loadCharacterVoices();
+    setDefaultCatchphrases();
     return 1;
 }

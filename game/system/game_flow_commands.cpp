@@ -75,10 +75,8 @@ int GameSystem::execFlowCommand(const ScriptRecord& record)
             endSkipMode();
         script.frame.resumeIndex = script.frame.index - 1;
         autoSave();
-        // The choices over the message window come in here once they exist;
-        // until then no choice can be offered, and the script runs on as it
-        // does when none is available.
-        return 1;
+        payloadText(record, 3, text, sizeof(text));
+        return showChoices(payloadU16(record, 0), payloadU8(record, 2), text, record.code == 22);
     case 40:
         vars.resetGroup(1);
         return 1;

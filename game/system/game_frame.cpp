@@ -25,20 +25,56 @@ int GameSystem::novelFrame()
 
 int GameSystem::update()
 {
+    // The window's close button asks in the game's own box; a yes ends it.
+    if (closeRequested) {
+        // Without its pictures the game cannot ask in its own box: the Windows question stands in.
+        if (!openSystemMessageBox(1, ScreenLayer::StateClosed, 1) && !messageBox.open)
+            askQuitQuestion(window.window);
+        endSkipMode();
+        closeRequested = 0;
+    }
     const int click = frameClick();
     switch (screenMode) {
     case ScreenMessage:
         updateMessageMode(click);
         break;
+    case ScreenSelect:
+        updateSelect(click);
+        break;
     case ScreenWait:
         pollWait(frameTime, click);
+        break;
+    case ScreenBacklog:
+        updateLayer(6, click, frameTime);
+        break;
+    case ScreenSave:
+        updateLayer(7, click, frameTime);
+        break;
+    case ScreenLoad:
+        updateLayer(8, click, frameTime);
+        break;
+    case ScreenSettings:
+        updateLayer(9, click, frameTime);
+        break;
+    case ScreenChoice:
+        updateLayer(3, click, frameTime);
+        break;
+    case ScreenExtra:
+        updateLayer(4, click, frameTime);
+        break;
+    case ScreenSystemMessage:
+        updateSystemMessageBox();
         break;
     default:
         break;
     }
+    updateCalendar(frameTime);
+    updateNavi(frameTime);
+    updateSystemNotice(frameTime);
     animateScenePlanes(click);
     updateEffects(frameTime, click);
     updateTransition(click);
+    updateSound();
     return 1;
 }
 
@@ -47,6 +83,12 @@ int GameSystem::frameClick()
 {
     int click = Input::buttonState(Input::ButtonLeft) == Input::StatePressed ? 1 : 0;
     clickConsumed = 0;
+    // A click a button took reaches no screen handler.
+    if (screenMode != ScreenNone) {
+        clickConsumed = (uint32_t)dispatchButtonAction();
+        if (clickConsumed)
+            click = 0;
+    }
     // The script's cancelable auto-play: a click ends it and leaves the call.
     if (messageWindow.scriptAutoCancelable) {
         if (click) {
@@ -76,7 +118,10 @@ int GameSystem::paint()
     renderer.graphics.beginScene(1);
     composeScene(target);
     drawTransition();
+    drawCalendar();
     drawMessageWindow();
+    renderLayers();
+    drawSystemMessage();
     if (!renderer.graphics.endScene(presentFlag))
         renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight,
                              vars.kind5[SettingScreenForm]);

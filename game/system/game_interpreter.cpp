@@ -112,15 +112,14 @@ int GameSystem::stepScript()
         return execFlowCommand(record);
     case GroupVariable:
         return execVariableCommand(record);
-    // The text and system commands take their groups here once they exist;
-    // until then their records do what an undefined code of theirs does: stop.
     case GroupText:
-    case GroupSystem:
-        return 0;
-    // The image and sound commands likewise; an undefined code of theirs runs on.
+        return execTextCommand(record);
     case GroupImage:
+        return execImageCommand(record);
     case GroupSound:
-        return 1;
+        return execSoundCommand(record);
+    case GroupSystem:
+        return execSystemCommand(record);
     default:
         return 0;
     }
@@ -159,12 +158,7 @@ int GameSystem::returnFromScript()
 
 int GameSystem::restartGame()
 {
-    // Every open screen is marked closed. Layers 3 to 10 are to be taken
-    // down by the layer hub first, once it exists; layer 2 only gets the mark.
-    for (int i = 2; i <= 10; ++i) {
-        if (layers[i].isOpen())
-            layers[i].state = ScreenLayer::StateClosed;
-    }
+    closeScreenLayers();
     // A script wait left behind would hold the new game's first auto-advance.
     wait.clear();
     closeScript();

@@ -59,7 +59,8 @@ uint32_t remainingSlide(float position, float from, float to)
 int GameSystem::setMessageWindowVisible(uint32_t visible, int immediate)
 {
     MessageWindow& mw = messageWindow;
-    if (visible == mw.windowVisible)
+    // An immediate request also cuts short a slide still on its way.
+    if (visible == mw.windowVisible && (!immediate || visible == mw.windowShown))
         return 0;
     mw.windowVisible = visible;
     const float x = mw.windowX, y = mw.windowY;
@@ -213,7 +214,7 @@ int GameSystem::updateMessageMode(int click)
             sliding = true;
     }
     if (!sliding)
-        updateMessageLayer(click, frameTime);
+        updateLayer(1, click, frameTime);
     if (mw.skipMode) {
         // Skip shows every page complete for one frame and moves on.
         mw.windowVisible = 0;
@@ -225,25 +226,6 @@ int GameSystem::updateMessageMode(int click)
     updateSaveButtons();
     updateReturnButton();
     updateVoiceButton();
-    return 1;
-}
-
-int GameSystem::updateMessageLayer(int click, uint32_t now)
-{
-    ScreenLayer& layer = layers[1];
-    switch (layer.state) {
-    case 0:
-        layer.state = layer.readyState;
-        break;
-    case PageTyping:
-        typeMessagePage(layer, click, now);
-        break;
-    case PageComplete:
-        waitMessagePage(click, now);
-        break;
-    default:
-        break;
-    }
     return 1;
 }
 

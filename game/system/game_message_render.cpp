@@ -60,6 +60,7 @@ int GameSystem::showMessage(const char* text, const char* name, const char* voic
     MessageWindow& mw = messageWindow;
     mw.setMessage(text, name, voice);
     setMessageWindowVisible(1, 0);
+    addBacklogEntry(mw.page, mw.lineCount);
     renderMessage();
     mw.clickWaitDeadline = timeGetTime() + mw.clickWaitTime;
     ScreenLayer& layer = layers[MessageLayer];
@@ -211,6 +212,7 @@ int GameSystem::drawMessageWindow()
     }
 
     drawButtons(0, mw.windowButtonCount);
+    drawNavi();
     if (mw.barState || mw.barVisible) {
         drawSpriteTexture(MessageWindow::BarTexture, mw.barSprite.current, 0);
         drawButtons(mw.windowButtonCount, mw.buttonCount);

@@ -15,6 +15,7 @@ constexpr int SettingSavingAllowed = 104;
 constexpr int SettingAutoPageTab = 105;
 constexpr uint32_t PoseSize = sizeof(SpriteState);
 constexpr uint32_t LoadTransition = 20;
+constexpr int LoadLayer = 8;
 
 // A 256-byte text slot or name field read from a file must end inside it.
 int terminated(const uint8_t* bytes, size_t size)
@@ -39,7 +40,7 @@ void writeSystemFile(GameSystem& game, uint8_t* file)
 {
     using namespace SystemSaveFile;
     game.vars.writeSystemPart(file + VariablesOffset, VariableStore::SystemPartSize);
-    // The channel records and the voice table stay zero until their owners exist.
+    game.writeSoundRecords(file + ChannelsOffset, file + VoicesOffset);
     game.saveBookkeeping.write(file + BookkeepingOffset);
     const MessageWindow& window = game.messageWindow;
     std::memcpy(file + CurrentNamesOffset, window.names, sizeof(window.names));
@@ -61,7 +62,8 @@ void writeSlotFile(GameSystem& game, uint8_t* file)
             sprite->latestState(&pose);
         std::memcpy(file + PosesOffset + g * PoseSize, &pose, PoseSize);
     }
-    // The channel pieces and the two indicators stay zero until their owners exist.
+    game.writeChannelPieces(file + ChannelsOffset);
+    game.writeIndicators(file + CalendarOffset, file + NaviOffset);
 }
 
 int systemFileValid(const uint8_t* file)
@@ -99,6 +101,7 @@ void applySystemFile(GameSystem& game, const uint8_t* file)
 {
     using namespace SystemSaveFile;
     game.vars.readSystemPart(file + VariablesOffset, VariableStore::SystemPartSize);
+    game.readSoundRecords(file + ChannelsOffset, file + VoicesOffset);
     game.saveBookkeeping.read(file + BookkeepingOffset);
     MessageWindow& window = game.messageWindow;
     std::memcpy(window.names, file + CurrentNamesOffset, sizeof(window.names));
@@ -121,6 +124,10 @@ void applySlotFile(GameSystem& game, uint32_t slot, const uint8_t* file)
     game.script.readSaved(file + ScriptOffset);
     game.script.frame.index = frame.resumeIndex;
 
+    game.stopMusic();
+    for (int channel = ChannelVoice; channel <= ChannelSystem; ++channel)
+        game.stopEffect(channel);
+
     // Every recorded picture is loaded again, which records it anew.
     ScenePlane& plane = game.planes[0];
     std::memcpy(plane.imageSlots, file + ImageSlotsOffset, ScenePlane::ImageSlotTableSize);
@@ -141,9 +148,16 @@ void applySlotFile(GameSystem& game, uint32_t slot, const uint8_t* file)
         }
     }
 
+    game.replayChannelPieces(file + ChannelsOffset);
+    game.restoreIndicators(file + CalendarOffset, file + NaviOffset);
+
     // An empty page, so the saved page's text is not left standing.
     game.messageWindow.setMessage("　", "", "");
     game.renderMessage();
+
+    // The load screen goes first, then every other open screen.
+    game.closeLayer(LoadLayer);
+    game.closeScreenLayers();
 
     game.screenMode = ScreenNone;
     game.activeLayer = 0;

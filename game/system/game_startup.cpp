@@ -12,6 +12,9 @@ int GameSystem::init(HINSTANCE instance)
     resumeSave(1);
     if (!createWindow(vars.kind5[SettingScreenForm], 1))
         return 0;
+    // Without a sound device the game runs silent.
+    sound.init(window.window);
+    initMusicChannel(0);
     timer.start(30);
     input.setClientSize(windowWidth, windowHeight);
     registerMessageHandler(WM_MOUSEMOVE, Input::onMouseMove);
@@ -26,6 +29,7 @@ int GameSystem::init(HINSTANCE instance)
     window.show();
     Button::setHitScreenSize(windowWidth, windowHeight);
     loadMessageWindow(0, 1);
+    initSelect();
     applyDrawSettings();
     if (!startScript()) {
         MessageBoxA(window.window, "スクリプトの初期化に失敗しました", "エラー", MB_OK);
@@ -82,6 +86,7 @@ int GameSystem::shutdown()
     saveSlot(SystemSlot);
     transition.freePixelBuffers();
     closeScript();
+    sound.shutdown();
     renderer.shutdown(0);
     window.destroy();
     timeEndPeriod(1);

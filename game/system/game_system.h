@@ -12,6 +12,9 @@
 #include "engine/graphics/screen_effects.h"
 #include "engine/graphics/screen_transition.h"
 #include "engine/movie/movie_player.h"
+#include "engine/sound/character_voice_table.h"
+#include "engine/sound/sound_channel_state.h"
+#include "engine/sound/sound_system.h"
 #include "engine/platform/frame_timer.h"
 #include "engine/platform/input.h"
 #include "engine/platform/main_window.h"
@@ -20,9 +23,15 @@
 #include "game/save/save_bookkeeping.h"
 #include "game/script/script_file.h"
 #include "game/script/variable_store.h"
+#include "game/screens/calendar_indicator.h"
+#include "game/screens/navi_indicator.h"
+#include "game/screens/player_names.h"
+#include "game/screens/system_message_box.h"
 #include "game/script/wait_controller.h"
 #include "game/system/game_modes.h"
+#include "game/text/backlog.h"
 #include "game/text/message_window.h"
+#include "game/text/select_layout.h"
 #include "host/win32/win32.h"
 
 // Indices of the settings bytes (variables of kind 5) that the game object reads.
@@ -31,6 +40,10 @@ enum SettingsByte {
     SettingTransitions = 10, // 0 turns every screen transition into none
     SettingSkipUnread = 40,  // nonzero: skip mode runs on through text not read before
     SettingSkipStopAtChoice = 41,  // 1: skip mode ends at the choices
+    SettingFinishEffect = 11,      // 0: the script's optional flashes and effects stay off
+    SettingSkipStopEvent = 42,     // nonzero: skip mode ends at the script's event points
+    SettingSkipStopScene = 43,     // nonzero: skip mode ends at the script's scene points
+    SettingSaveAllowed = 104,      // 1 saving allowed, 0 forbidden by the script
 };
 
 class GameSystem {
@@ -43,6 +56,7 @@ public:
     int init(HINSTANCE instance);
     int shutdown();
     int createWindow(uint8_t mode, int first);
+    int askQuitQuestion(HWND owner);
 
     int frame();
     int novelFrame();
@@ -70,6 +84,10 @@ public:
     int canRunNextCommand(uint16_t code);
     int execFlowCommand(const ScriptRecord& record);
     int execVariableCommand(const ScriptRecord& record);
+    int execImageCommand(const ScriptRecord& record);
+    int execSoundCommand(const ScriptRecord& record);
+    int execSystemCommand(const ScriptRecord& record);
+    int execTextCommand(const ScriptRecord& record);
     int endSkipMode();
     // Waits: a script wait (screen mode ScreenWait) or the auto-advance pause.
     int startWait(uint32_t kind, uint32_t duration);
@@ -137,6 +155,9 @@ public:
     static constexpr int LabelTextSurface = 25;
     int drawButtons(uint32_t first, uint32_t last);
     int releaseLayerResources(ScreenLayer* layer);
+    // Once per frame outside screen mode 0: the button taking this frame's
+    // click or drag, and its id's action; 1 when a button took it.
+    int dispatchButtonAction();
 
     // Screen transitions and screen effects.
     int requestTransition(uint32_t id, int32_t number);
@@ -150,6 +171,12 @@ public:
     int drawFlash();
     int updateEffects(uint32_t unused, int unusedClick);
 
+    // Choices over the message window: screen layer 2 in screen mode 0x200.
+    static constexpr int SelectTexture = 2148;
+    int initSelect();
+    int showChoices(uint16_t reserved, uint32_t count, const char* list, int onlyAvailable);
+    int updateSelect(int click);
+
     // Message window: set-up, the page in text surfaces 0 and 1, showing and
     // hiding the window and its bar, the message screen mode, drawing.
     int loadMessageWindow(uint32_t number, uint32_t withLayout);
@@ -160,6 +187,8 @@ public:
     // onlyEmptyDefaults just the default names that are still empty.
     int readPlayerNames(int onlyEmptyDefaults);
     int showMessage(const char* text, const char* name, const char* voice);
+    // The text log: the shown page with the sprite groups of plane 0.
+    int addBacklogEntry(BacklogEntry page, uint16_t lineCount);
     int renderMessage();
     int clearMessageSurfaces();
     int drawNameText(int slot, int type, int x, int y, int width, int fontSize, const char* text);
@@ -177,10 +206,24 @@ public:
     int updateVoiceButton();
     int updateMessageMode(int click);
     // Layer 1, the message page: state 0 leads to typing (2), then 272 waits.
-    int updateMessageLayer(int click, uint32_t now);
     int typeMessagePage(ScreenLayer& layer, int click, uint32_t now);
     int waitMessagePage(int click, uint32_t now);
     int drawMessageWindow();
+
+    // The layer hub: a screen's layer opened, run once per frame, closed and drawn.
+    int openLayer(int index, uint16_t firstState);
+    int closeLayer(int index);
+    // Every open layer 3 to 10 closed, and 2 to 10 marked closed.
+    int closeScreenLayers();
+    int updateLayer(int index, int click, uint32_t now);
+    int renderLayers();
+
+    // The in-game yes/no box and the timed notice (pictures "sys_message_base_%02d").
+    int openSystemMessageBox(int number, uint16_t yesState, int layerQuestion);
+    int updateSystemMessageBox();
+    int showSystemNotice(int number);
+    int updateSystemNotice(uint32_t now);
+    int drawSystemMessage();
 
     // System defaults: the settings bytes from section SYSTEM at every start,
     // and the saved speeds handed on after the system save was read.
@@ -197,9 +240,52 @@ public:
     int writeThumbnail(uint32_t slot, int sizeIndex);
     int loadThumbnail(uint32_t slot, int textureSlot, int x, int y);
 
+    // Game sound playback over the six channel records; names are file names
+    // without extension, percent 100 or 9999 means the channel's own volume.
+    int loadCharacterVoices();
+    int initMusicChannel(int setVolume);
+    int playMusic(const char* name, uint32_t fadeTime, uint32_t percent);
+    int stopMusic();
+    int fadeOutMusic(uint32_t time);
+    int playVoice(const char* name, int systemSound);
+    int stopVoice();
+    int stopAndReleaseVoice();
+    int playEffect(int channel, const char* name, uint32_t fadeTime, uint32_t percent, uint16_t kind,
+                   int systemSound);
+    int playRandomEffect(int channel, const char* list, int setList);
+    int stopEffect(int channel);
+    int effectCategory(const char* name, uint32_t* settingsIndex);
+    int isChannelCategoryOn(int channel);
+    int updateSound();
+    // The sound blocks of the save files (1572 + 3280 bytes, and 1272 bytes).
+    int writeSoundRecords(uint8_t* channelBlock, uint8_t* voiceBlock);
+    int readSoundRecords(const uint8_t* channelBlock, const uint8_t* voiceBlock);
+    int writeChannelPieces(uint8_t* block);
+    int replayChannelPieces(const uint8_t* block);
+
+    // The hero's catchphrase: built-in defaults and the dialog that edits it.
+    int setDefaultCatchphrases();
+    int editCatchphrase();
+
+    // Calendar and navi indicators: configuration, pictures, fades, drawing,
+    // and their blocks of a game slot.
+    int readCalendarConfig();
+    int readNaviConfig();
+    int setCalendarImage(const char* name);
+    int showCalendar();
+    int hideCalendar();
+    int updateCalendar(uint32_t now);
+    int drawCalendar();
+    int setNaviImage(uint32_t level, const char* name);
+    int updateNavi(uint32_t now);
+    int drawNavi();
+    int writeIndicators(uint8_t* calendarBlock, uint8_t* naviBlock);
+    int restoreIndicators(const uint8_t* calendarBlock, const uint8_t* naviBlock);
+
     HINSTANCE hInstance;
     MainWindow window;
     Renderer renderer;
+    SoundSystem sound;
     FrameTimer timer;
     Input input;
     ScenePlane planes[PlaneCount];
@@ -233,12 +319,20 @@ public:
     uint32_t clickConsumed;
 
     VariableStore vars;
+    SoundChannelState channels[SoundChannelCount];
     MessageWindow messageWindow;
     ScriptFile script;
     ScreenTransition transition;
     ScreenEffects effects;
+    SelectLayout selectLayout;
     ScreenLayer layers[LayerCount];
+    Backlog backlog;
     SaveBookkeeping saveBookkeeping;
     WaitController wait;
+    SystemMessageBox messageBox;
+    CharacterVoiceTable voices;
+    CalendarIndicator calendar;
+    NaviIndicator navi;
     MoviePlayer movie;
+    PlayerNames nameDialog;
 };

@@ -25,6 +25,25 @@ constexpr DefaultKey DefaultKeys[] = {
     {"SYS_DEF_FINISH_EFFECT", 11}, {"SYS_DEF_VOICE_CUT", 164},
 };
 
+// Volume field 0 sets the music, 1 the voice, 2 effect channels 2 and 5,
+// 3 effect channels 3 and 4; each channel's buffer takes it at once.
+void applyDefaultVolume(GameSystem& game, uint32_t field, uint8_t percent)
+{
+    constexpr int FieldChannels[4][2] = {{ChannelMusic, -1},
+                                         {ChannelVoice, -1},
+                                         {ChannelEffect1, ChannelSystem},
+                                         {ChannelEffect2, ChannelEffect3}};
+    for (int channel : FieldChannels[field]) {
+        if (channel < 0)
+            continue;
+        game.channels[channel].setVolumePercent(percent);
+        if (channel == ChannelMusic)
+            game.sound.setBgmVolume(game.channels[channel].volume);
+        else
+            game.sound.setChannelVolume(channel - 1, game.channels[channel].volume);
+    }
+}
+
 } // namespace
 
 int GameSystem::loadSystemDefaults()
@@ -45,6 +64,7 @@ int GameSystem::loadSystemDefaults()
     for (uint32_t field = 0; field < 4; ++field) {
         getFieldU32(volumes, field, ',', &percent);
         vars.kind5[SettingVolumesFirst + field] = (uint8_t)percent;
+        applyDefaultVolume(*this, field, (uint8_t)percent);
     }
     for (int i = 0; i < EffectSwitchCount; ++i)
         vars.kind5[SettingEffectSwitchesFirst + i] = 1;

@@ -10,17 +10,15 @@ const uint16_t WaitLayer = 10;
 const uint32_t AutoDelays[] = {3000, 2000, 1500, 1000, 500};
 const uint8_t AutoSpeedCount = sizeof(AutoDelays) / sizeof(AutoDelays[0]);
 
-// The sound system answers these once it is part of the game object; until
-// then no channel holds a sound (idle, as a channel that never loaded one)
-// and no music plays.
-int channelIdle(const GameSystem&, int)
+// Buffer 0 is the voice, 1..3 the script's effect channels.
+int channelIdle(GameSystem& game, int buffer)
 {
-    return 1;
+    return game.sound.isChannelIdle(buffer);
 }
 
-uint32_t musicPlayClock(const GameSystem&)
+uint32_t musicPlayClock(const GameSystem& game)
 {
-    return 0;
+    return game.sound.music.playClock;
 }
 
 // The message window's auto speed; a value past the table takes the fastest

@@ -49,14 +49,7 @@ void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG d
             for (LONG x = 0; x < w; ++x)
                 out[x] = pixelAsStored(src->format, in[x]);
     }
-    // The screen captured into a render target each frame is drawn back
-    // opaque: knowing that saves the blend of every pixel.
-    const bool whole = dx == 0 && dy == 0 && (UINT)w == dst->width
-        && (UINT)(from.bottom - from.top) == dst->height;
-    if (whole && src->format != D3DFMT_A8R8G8B8)
-        softPixelsWrittenOpaque(dst);
-    else
-        softPixelsWritten(dst, false);
+    softPixelsWritten(dst, false);
 }
 
 } // namespace

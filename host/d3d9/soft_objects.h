@@ -112,8 +112,6 @@ bool softFormatIsColour(D3DFORMAT format);
 uint32_t softOpaqueMask(D3DFORMAT format);
 // byLock: the application wrote them, a later draw may scan them.
 void softPixelsWritten(SoftSurface* surface, bool byLock);
-// Every pixel was just written opaque (a whole copy of a surface without alpha).
-void softPixelsWrittenOpaque(SoftSurface* surface);
 // Scans the pixels once after a change; false / null when not scanned.
 bool softSurfaceOpaque(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);

@@ -112,21 +112,6 @@ void softPixelsWritten(SoftSurface* s, bool byLock)
     s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
 }
 
-void softPixelsWrittenOpaque(SoftSurface* s)
-{
-    if (!s->spans)
-        s->spans = (TexelSpan*)malloc(sizeof(TexelSpan) * s->height);
-    if (!s->spans) {
-        s->summary = PixelSummary::Unscanned;
-        return;
-    }
-    const int width = (int)s->width;
-    for (UINT y = 0; y < s->height; ++y)
-        s->spans[y] = TexelSpan{0, width, 0, width};
-    s->opaque = true;
-    s->summary = PixelSummary::Known;
-}
-
 namespace {
 
 void scan(SoftSurface* s)

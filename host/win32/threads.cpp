@@ -3,6 +3,8 @@
 // waiting for several of them at once simple and exact.
 #include "host/win32/threads.h"
 
+#include "host/win32/file_handles.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -220,6 +222,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
 
 BOOL CloseHandle(HANDLE handle)
 {
+    if (hostCloseFileHandle(handle))
+        return TRUE;
     Waitables& w = waitables();
     std::lock_guard<std::mutex> guard(w.lock);
     if (!isOpen(handle))

@@ -76,6 +76,9 @@
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
 
+// Default position of CreateWindowExA.
+#define CW_USEDEFAULT ((int)0x80000000)
+
 // Class styles.
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -134,6 +137,7 @@
 #define IDNO 7
 
 // Stock objects, cursors, icons.
+#define WHITE_BRUSH 0
 #define BLACK_BRUSH 4
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)

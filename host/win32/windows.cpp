@@ -100,8 +100,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     DWORD visible = style & WS_VISIBLE;
     record->style = (style & ~(WS_VISIBLE | WS_MINIMIZE)) | (record->parent ? 0 : WS_CLIPSIBLINGS);
     record->exStyle = exStyle;
-    record->x = x;
-    record->y = y;
+    // The default position: the top left of the desktop.
+    record->x = x == CW_USEDEFAULT ? 0 : x;
+    record->y = x == CW_USEDEFAULT || y == CW_USEDEFAULT ? 0 : y;
     record->width = width > 0 ? width : 0;
     record->height = height > 0 ? height : 0;
     copyTitle(record->title, title);

@@ -50,6 +50,11 @@ ScriptToolRecord pageRecord(const std::string& text)
     return scriptRecord(0x00, 0, text);
 }
 
+ScriptToolRecord stopRecord()
+{
+    return ScriptToolRecord{0x7F, 0, {}};
+}
+
 ScriptToolRecord jumpRecord(uint16_t code, uint8_t fields, uint8_t mode, const std::string& target)
 {
     return Payload().u8(fields).u8(mode).text(target).record(0x10, code);

@@ -31,6 +31,8 @@ ScriptToolRecord scriptRecord(uint16_t group, uint16_t code, const std::string& 
 ScriptToolRecord labelRecord(const std::string& name);
 ScriptToolRecord numberRecord(uint16_t scriptNumber);  // 0x50/20
 ScriptToolRecord pageRecord(const std::string& text = "page");  // 0x00/0: stops the run
+// A record of no command group: stops the run and touches nothing else.
+ScriptToolRecord stopRecord();
 // 0x10/1 (or 2, a call): mode 1 to a label here, mode 2 to "script[,label]".
 ScriptToolRecord jumpRecord(uint16_t code, uint8_t fields, uint8_t mode, const std::string& target);
 // The seven operand bytes of the variable commands and conditions.

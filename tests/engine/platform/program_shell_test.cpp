@@ -111,6 +111,22 @@ TEST_F(ProgramShellTest, CloseButtonOnlyRequestsTheQuestion)
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(ProgramShellTest, CloseButtonDuringAMovieAsksTheWindowsQuestion)
+{
+    auto game = startedGame();
+    HWND window = game->window.window;
+    game->movie.playing = 1; // the movie's window covers the game's own box
+    hostHeadlessQueueBoxAnswer(IDYES);
+    hostHeadlessCloseButton(window);
+    runMessageLoop(*game);
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->caption, utf8(u8"確認"));
+    EXPECT_EQ(game->closeRequested, 0u);
+    EXPECT_EQ(game->running, 0u);
+    game->movie.playing = 0;
+    game->shutdown();
+}
+
 TEST_F(ProgramShellTest, FailedStartReturnsWithoutLoopOrShutDown)
 {
     // No script in the folder: the start fails with its box.

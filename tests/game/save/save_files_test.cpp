@@ -96,8 +96,10 @@ TEST_F(SaveFilesTest, SystemFileRoundTripsAtItsOffsets)
     EXPECT_EQ(u32At(file, SystemSaveFile::BookkeepingOffset + 10), ManualSlots);
     EXPECT_EQ(u32At(file, SystemSaveFile::BookkeepingOffset + 18), 4u);
     EXPECT_STREQ(file.data() + SystemSaveFile::TextSlotsOffset + 256, "catch");
-    EXPECT_TRUE(allZero(file, SystemSaveFile::ChannelsOffset, SystemSaveFile::ChannelsSize));
-    EXPECT_TRUE(allZero(file, SystemSaveFile::VoicesOffset, SystemSaveFile::VoicesSize));
+    EXPECT_TRUE(allZero(file, SystemSaveFile::ChannelsOffset, 4)) << "a record's type word";
+    EXPECT_EQ(u32At(file, SystemSaveFile::ChannelsOffset + 262 + 196), 1u) << "the voice channel is on";
+    EXPECT_TRUE(allZero(file, SystemSaveFile::VoicesOffset, 4)) << "the voice table's type word";
+    EXPECT_EQ(u32At(file, SystemSaveFile::VoicesOffset + 3276), 1u) << "no characters: the others entry";
     EXPECT_STREQ(file.data() + SystemSaveFile::CurrentNamesOffset + 2 * 16, "Kai");
     EXPECT_STREQ(file.data() + SystemSaveFile::DefaultNamesOffset + 2 * 16, "Ren");
     EXPECT_EQ(u32At(file, SystemSaveFile::NameFlagsOffset + 2 * 4), 1u);
@@ -147,7 +149,7 @@ TEST_F(SaveFilesTest, GameSlotRoundTripsAtItsOffsets)
     std::memcpy(&x, file.data() + SlotSaveFile::PosesOffset, 4);
     EXPECT_EQ(x, 12.0f);
     EXPECT_TRUE(allZero(file, SlotSaveFile::PosesOffset + 128, 128)) << "group 1 shows nothing";
-    EXPECT_TRUE(allZero(file, SlotSaveFile::ChannelsOffset, SlotSize - SlotSaveFile::ChannelsOffset));
+    EXPECT_EQ(u32At(file, SlotSaveFile::ChannelsOffset + 192), 1u) << "the music channel is on";
     EXPECT_EQ(folder.read(thumbName(5)).size(), 20790u);
     EXPECT_EQ(game->saveBookkeeping.lastSavedSlot, 5u);
 

@@ -49,7 +49,7 @@ TEST_F(FlowCommandsTest, CallAndReturnAcrossScriptsContinueAfterTheCall)
 {
     writeScript("scene", {numberRecord(30), labelRecord("entry"), markRecord(1, 1), scriptRecord(0x10, 3),
                           markRecord(1, 99)});
-    startWith({numberRecord(10), pageRecord(), jumpRecord(2, 2, 2, "scene,entry"), markRecord(2, 1), pageRecord()});
+    startWith({numberRecord(10), stopRecord(), jumpRecord(2, 2, 2, "scene,entry"), markRecord(2, 1), stopRecord()});
     game->runScript();
     run();  // from record 2: the call, the scene, its return, then the caller again
     EXPECT_EQ(game->vars.kind1[1], 1);

@@ -24,7 +24,7 @@ ScriptToolRecord countRecord(uint16_t index)
 
 TEST_F(InterpreterRunTest, RunsUntilAStopCommandAndOnlyWhenRequested)
 {
-    startWith({numberRecord(3), countRecord(0), pageRecord(), countRecord(1), pageRecord()});
+    startWith({numberRecord(3), countRecord(0), stopRecord(), countRecord(1), stopRecord()});
     EXPECT_EQ(game->runScript(), 1);  // construction asks for the first run
     EXPECT_EQ(game->vars.kind1[0], 1);
     EXPECT_EQ(game->vars.kind1[1], 0);
@@ -43,7 +43,7 @@ TEST_F(InterpreterRunTest, RunsUntilAStopCommandAndOnlyWhenRequested)
 
 TEST_F(InterpreterRunTest, EndOfScriptShowsTheBoxOnceAndGoesOnFromTheFirstRecord)
 {
-    startWith({numberRecord(1), countRecord(0), pageRecord()});
+    startWith({numberRecord(1), countRecord(0), stopRecord()});
     run();
     ASSERT_EQ(game->script.frame.index, 3);
     hostHeadlessQueueBoxAnswer(IDOK);

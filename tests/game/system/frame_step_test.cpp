@@ -115,4 +115,25 @@ TEST_F(FrameStepTest, KeysAreReleasedWhenTheWindowLosesFocus)
     EXPECT_EQ(game->frameClick(), 0);
 }
 
+TEST_F(FrameStepTest, CloseWithoutTheGamesOwnBoxAsksTheWindowsQuestion)
+{
+    // This game folder has no message-box pictures, so the in-game box cannot open.
+    hostHeadlessCloseButton(window);
+    drain();
+    ASSERT_EQ(game->closeRequested, 1u);
+    hostHeadlessQueueBoxAnswer(IDNO);
+    hostHeadlessAdvanceMs(34);
+    game->frame();
+    EXPECT_EQ(game->closeRequested, 0u);
+    EXPECT_EQ(game->running, 1u);
+
+    hostHeadlessCloseButton(window);
+    drain();
+    hostHeadlessQueueBoxAnswer(IDYES);
+    hostHeadlessAdvanceMs(34);
+    game->frame();
+    EXPECT_EQ(game->running, 0u);
+    EXPECT_EQ(hostHeadlessBoxCount(), 2);
+}
+
 } // namespace

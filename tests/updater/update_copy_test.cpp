@@ -1,0 +1,133 @@
+#include "updater/installer.h"
+
+#include "host/backend/headless.h"
+#include "host/win32/user.h"
+#include "tests/updater/updater_fixture.h"
+#include "updater/update_data.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+namespace {
+
+class UpdateCopyTest : public UpdaterFixture {
+protected:
+    void SetUp() override
+    {
+        UpdaterFixture::SetUp();
+        install();
+        installer.setup(updaterInstallList, updaterUpdateList, updaterDiscLabels, updaterBrand,
+                        updaterTitle, updaterShortName);
+        ASSERT_EQ(installer.installed, 1u);
+    }
+
+    // Names of the files in the game folder.
+    std::vector<std::string> gameFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(gamePath()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Installer installer;
+};
+
+TEST_F(UpdateCopyTest, CopiesExactlyThePackageFilesWithTheirTimes)
+{
+    root.write("package/VORLINDE/grd_2.pac", "new pictures");
+    root.write("package/VORLINDE/srp_2.pac", "new scripts");
+    root.write("package/VORLINDE/unlisted.pac", "not ours");
+    root.write("game/grd_2.pac", "old pictures, longer than the new ones");
+    root.write("game/grd.pac", "untouched");
+    setWriteTime("package/VORLINDE/grd_2.pac", 1000000000);
+    setWriteTime("package/VORLINDE/srp_2.pac", 1100000000);
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 1);
+
+    EXPECT_EQ(root.read("game/grd_2.pac"), "new pictures");
+    EXPECT_EQ(root.read("game/srp_2.pac"), "new scripts");
+    EXPECT_EQ(root.read("game/grd.pac"), "untouched");
+    EXPECT_EQ(writeTime("game/grd_2.pac"), 1000000000);
+    EXPECT_EQ(writeTime("game/srp_2.pac"), 1100000000);
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"grd.pac", "grd_2.pac", "srp_2.pac"}));
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->text, "アップデートが完了しました。");
+    EXPECT_STREQ(hostHeadlessBox(0)->caption, "終了");
+    EXPECT_EQ(hostHeadlessBox(0)->flags, (UINT)MB_ICONWARNING);
+}
+
+TEST_F(UpdateCopyTest, ReplacesReadOnlyAndDifferentlyCasedFiles)
+{
+    root.write("package/VORLINDE/Agrd.pac", "new A");
+    root.write("package/VORLINDE/se_2.pac", "new se");
+    root.write("game/AGRD.PAC", "old A");
+    root.write("game/se_2.pac", "old se");
+    chmod((gamePath() + "/se_2.pac").c_str(), 0444);
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 1);
+
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"AGRD.PAC", "se_2.pac"}));
+    EXPECT_EQ(root.read("game/AGRD.PAC"), "new A");
+    EXPECT_EQ(root.read("game/se_2.pac"), "new se");
+}
+
+TEST_F(UpdateCopyTest, AFileThatCannotBeStagedLeavesTheGameAsItWas)
+{
+    root.write("package/VORLINDE/grd.pac", "new grd");
+    root.write("package/VORLINDE/srp_2.pac", "new srp");
+    root.write("game/grd.pac", "old grd");
+    root.write("game/srp_2.pac", "old srp");
+    // Something that is not a file stands where the copy of srp_2.pac goes.
+    std::filesystem::create_directories(gamePath() + "/srp_2.pac.updating");
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 0);
+
+    EXPECT_EQ(root.read("game/grd.pac"), "old grd");
+    EXPECT_EQ(root.read("game/srp_2.pac"), "old srp");
+    EXPECT_FALSE(root.exists("game/grd.pac.updating"));
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_NE(std::string(hostHeadlessBox(0)->text).find("srp_2.pac"), std::string::npos);
+    EXPECT_STREQ(hostHeadlessBox(0)->caption, "エラー");
+}
+
+TEST_F(UpdateCopyTest, CopyFileCopiesEveryChunkExactly)
+{
+    struct Case {
+        size_t size;
+    };
+    const Case cases[] = {{0}, {1000}, {65536}, {65536 * 2 + 17}};
+    for (const Case& c : cases) {
+        std::string data(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i)
+            data[i] = (char)(i * 7 + i / 65536);
+        root.write("source.bin", data);
+        root.write("target.bin", std::string(200000, 'x'));
+        EXPECT_EQ(installer.copyFile((root.path() + "/target.bin").c_str(),
+                                     (root.path() + "/source.bin").c_str()),
+                  1)
+            << c.size;
+        EXPECT_EQ(root.read("target.bin"), data) << c.size;
+    }
+}
+
+TEST_F(UpdateCopyTest, CopyFileFailsWhenAFileCannotBeOpened)
+{
+    root.write("source.bin", "data");
+    EXPECT_EQ(installer.copyFile((root.path() + "/target.bin").c_str(),
+                                 (root.path() + "/missing.bin").c_str()),
+              0);
+    EXPECT_FALSE(root.exists("target.bin"));
+    EXPECT_EQ(installer.copyFile((root.path() + "/no/folder/target.bin").c_str(),
+                                 (root.path() + "/source.bin").c_str()),
+              0);
+}
+
+}  // namespace
