@@ -36,20 +36,17 @@ void fillRect(SoftSurface* s, LONG left, LONG top, LONG right, LONG bottom, uint
 // A copy gives the pixels as the source's format holds them.
 void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
 {
+    softPixelsWritten(dst, false);
     LONG w = from.right - from.left;
     for (LONG y = from.top; y < from.bottom; ++y) {
         const uint32_t* in = src->pixels + (size_t)y * src->width + from.left;
         uint32_t* out = dst->pixels + (size_t)(dy + y - from.top) * dst->width + dx;
         if (src->format == D3DFMT_A8R8G8B8)
             memcpy(out, in, (size_t)w * 4);
-        else if (src->format == D3DFMT_X8R8G8B8)
-            for (LONG x = 0; x < w; ++x) // a loop the compiler vectorises
-                out[x] = in[x] | 0xFF000000u;
         else
             for (LONG x = 0; x < w; ++x)
                 out[x] = pixelAsStored(src->format, in[x]);
     }
-    softPixelsWritten(dst, false);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 """End-to-end cases: the real Vorlinde under Xvfb, driven with xdotool as a
 player would, with screenshots compared against references.
 
-usage: e2e.py VORLINDE_BINARY CASE [--update]
+usage: e2e.py VORLINDE_BINARY DEMO_GAME_FOLDER CASE [--update]
 --update writes the screenshots as the new references instead of comparing.
 """
 import os
@@ -73,7 +73,7 @@ class Display:
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env, check=True,
-                       timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def press(self, window, key):
         """A real key press (XTEST) into the window, as a player types it."""
@@ -81,31 +81,52 @@ class Display:
         self.xdotool("key", key)
 
 
-def compare_screenshot(display, window, name, update, work):
+def different_pixels(shot, reference, crop=None):
+    if crop:
+        # Only this part of both pictures counts (leaves out what animates).
+        for path in (shot, reference):
+            subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".part.png"], check=True)
+        shot, reference = shot + ".part.png", reference + ".part.png"
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
+                            capture_output=True, text=True)
+    text = result.stderr.strip()
+    try:
+        return float(text.split()[0]) if text else 0.0
+    except ValueError:
+        raise AssertionError("screenshot %s has another size than its reference: %s" % (shot, text))
+
+
+def compare_screenshot(display, window, name, update, work, allowed=MAX_DIFFERENT_PIXELS, settle=0.5,
+                       patience=0.0, crop=None):
+    """The window against its reference. With patience, the window is taken
+    again until it matches or that many seconds have passed (text types itself
+    out at the game's own pace); an update waits the whole patience first."""
     shot = os.path.join(work, name + ".png")
-    time.sleep(0.5)  # let the window finish drawing
-    display.screenshot(window, shot)
     reference = os.path.join(REFERENCE, name + ".png")
+    time.sleep(settle)
     if update or not os.path.exists(reference):
+        time.sleep(patience)
+        display.screenshot(window, shot)
         shutil.copyfile(shot, reference)
         if not update:
             raise AssertionError("no reference %s: written from this run, check and commit it" % reference)
         return
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
-                            capture_output=True, text=True)
-    different = result.stderr.strip().split()[0] if result.stderr.strip() else "0"
-    try:
-        count = float(different)
-    except ValueError:
-        raise AssertionError("screenshot %s has another size than its reference: %s" % (name, result.stderr))
-    if count > MAX_DIFFERENT_PIXELS:
-        kept = os.path.join(tempfile.gettempdir(), "vorlinde-e2e-" + name + ".png")
-        shutil.copyfile(shot, kept)
-        raise AssertionError("screenshot %s differs in %d pixels (kept as %s)" % (name, count, kept))
+    deadline = time.time() + patience
+    while True:
+        display.screenshot(window, shot)
+        count = different_pixels(shot, reference, crop)
+        if count <= allowed:
+            return
+        if time.time() >= deadline:
+            break
+        time.sleep(0.5)
+    kept = os.path.join(tempfile.gettempdir(), "vorlinde-e2e-" + name + ".png")
+    shutil.copyfile(shot, kept)
+    raise AssertionError("screenshot %s differs in %d pixels (kept as %s)" % (name, count, kept))
 
 
-def start_game(display, folder):
-    return subprocess.Popen([GAME], cwd=folder, env=display.env,
+def start_game(display, folder, binary=None):
+    return subprocess.Popen([binary or GAME], cwd=folder, env=display.env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
 
@@ -149,17 +170,48 @@ def case_second_instance(display, update, work):
     expect_exit(first)
 
 
-CASES = {"no_data": case_no_data, "second_instance": case_second_instance}
+def case_demo(display, update, work):
+    """The demo game: its first page, a click to the next, Esc and Yes to quit;
+    the system save is written beside the program at the end."""
+    folder = os.path.join(work, "demo-game")
+    shutil.copytree(DEMO, folder)
+    # A copy of the program, so that its save folder is this case's own.
+    binary = os.path.join(work, "Vorlinde")
+    shutil.copyfile(GAME, binary)
+    os.chmod(binary, 0o755)
+    game = start_game(display, folder, binary)
+    window = display.wait_window("ヴォルリンデ体験版")
+    # The click-wait mark in the corner animates: the comparison leaves it out.
+    text_area = "700x600+0+0"
+    compare_screenshot(display, window, "demo_first_page", update, work, allowed=40, patience=30,
+                       crop=text_area)
+    display.xdotool("mousemove", "--window", window, "400", "300")
+    display.xdotool("click", "1")
+    compare_screenshot(display, window, "demo_second_page", update, work, allowed=40, patience=30,
+                       crop=text_area)
+    display.press(window, "Escape")
+    question = display.wait_window("確認")
+    display.press(question, "Return")  # the default button: Yes
+    expect_exit(game)
+    save = os.path.join(work, "save", "savedata.000")
+    if not os.path.exists(save):
+        raise AssertionError("no system save was written")
+    if os.path.getsize(save) != 1036314:
+        raise AssertionError("the system save has %d bytes" % os.path.getsize(save))
+
+
+CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo}
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[2] not in CASES:
+    if len(sys.argv) < 4 or sys.argv[3] not in CASES:
         sys.exit(__doc__)
     GAME = os.path.abspath(sys.argv[1])
+    DEMO = os.path.abspath(sys.argv[2])
     update = "--update" in sys.argv
     display = Display()
     work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
     try:
-        CASES[sys.argv[2]](display, update, work)
+        CASES[sys.argv[3]](display, update, work)
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)
