@@ -60,8 +60,11 @@ int GameSystem::execSystemCommand(const ScriptRecord& record)
     switch (record.code) {
     case 0:
         // Yes ends the game, no lets the script run on past this record.
-        openSystemMessageBox(QuitQuestionPicture, QuitYesState, 0);
-        return 0;
+        if (openSystemMessageBox(QuitQuestionPicture, QuitYesState, 0))
+            return 0;
+        // Without its pictures the game asks with the Windows question, so
+        // the script does not wait for an answer that can never come.
+        return askQuitQuestion(window.window) ? 0 : 1;
     case 40: {
         const int on = payloadU8(record, 0) != 0;
         messageWindow.skipMode = on;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/backend/headless.h"
 #include "tests/support/script_fixture.h"
 #include "tools/vorlinde-grp/grp_encoder.h"
 
@@ -134,9 +135,27 @@ TEST_F(SystemCommandTest, TheQuitQuestionOpensTheBoxWhoseYesEndsTheGame)
     EXPECT_EQ(ScreenSystemMessage, game->screenMode);
 }
 
+TEST_F(SystemCommandTest, WithoutItsPicturesTheQuitQuestionIsTheWindowsOne)
+{
+    // No goes on past the question; the script does not wait for an answer
+    // that the missing box could never give.
+    startWith({systemRecord(0, {}), pageRecord()});
+    hostHeadlessQueueBoxAnswer(IDNO);
+    run();
+    EXPECT_EQ(1, hostHeadlessBoxCount());
+    EXPECT_EQ(2, game->script.frame.index);
+    EXPECT_EQ(1u, game->running);
+
+    startWith({systemRecord(0, {}), pageRecord()});
+    hostHeadlessQueueBoxAnswer(IDYES);
+    run();
+    EXPECT_EQ(1, game->script.frame.index);
+    EXPECT_EQ(0u, game->running);
+}
+
 TEST_F(SystemCommandTest, ScreensAndUndefinedCodesStopTheRun)
 {
-    for (uint16_t code : {0, 20, 21, 22, 62, 70, 1, 45, 999}) {
+    for (uint16_t code : {20, 21, 22, 62, 70, 1, 45, 999}) {
         SCOPED_TRACE(code);
         startWith({systemRecord(code, {}), pageRecord()});
         run();
