@@ -74,6 +74,7 @@ int GameSystem::loadConfiguration()
         }
         readCalendarConfig();
         readNaviConfig();
+        readGalleryConfig();
     }
     files.prepareSaveFolder(saveType, brandFolder, gameFolder);
     vars.loadNameLists();

@@ -1,6 +1,8 @@
 // The user-interface action dispatcher: once per frame it hit-tests the
 // button list against the pointer, finds the one button clicked (or the
 // slider dragged) and performs the action its id names.
+#include <algorithm>
+
 #include "engine/platform/debug_print.h"
 #include "engine/platform/path_utils.h"
 #include "engine/platform/text_utils.h"
@@ -26,6 +28,11 @@ enum ActionId : uint32_t {
     ActionTitle = 0x2002FE,
     ActionExit = 0x2002FF,
     ActionMenu = 0x200305,
+    ActionBacklog = 0x200303,
+    ActionSystem = 0x200304,
+    ActionBacklogScroll = 0x300101,
+    ActionBacklogSlider = 0x300201,
+    ActionBacklogVoice = 0x300301,
 };
 
 // Owner layers of the choice buttons.
@@ -77,6 +84,9 @@ int GameSystem::dispatchButtonAction()
     MessageWindow& mw = messageWindow;
     if (buttonCount == 0 || messageBox.open || mw.scriptAuto || mw.scriptAutoCancelable || transition.running)
         return 0;
+    // While the gallery shows its pictures the list takes no click.
+    if (gallery.viewerStep != 0 && layers[4].state == 304)
+        return 0;
 
     const ScreenLayer& choices = layers[ChoicesLayer];
     uint32_t first = 0;
@@ -95,10 +105,13 @@ int GameSystem::dispatchButtonAction()
     // The slider and settings actions that read the drag fractions come
     // with their screens; the knob moves here in any case.
     int dragged = -1;
+    float dragValue = 0.0f;
     for (uint32_t i = first; i < end; ++i) {
         float fractionX = -1.0f, fractionY = -1.0f;
-        if (buttons[i].dragSlider(mouseX, mouseY, &fractionX, &fractionY) && left == Input::StateHeld)
+        if (buttons[i].dragSlider(mouseX, mouseY, &fractionX, &fractionY) && left == Input::StateHeld) {
             dragged = (int)i;
+            dragValue = std::clamp(fractionX >= 0.0f ? fractionX : fractionY, 0.0f, 1.0f);
+        }
     }
 
     if (dragged >= 0) {
@@ -233,7 +246,42 @@ int GameSystem::dispatchButtonAction()
     case ActionMenu:
         debugPrintf("_BCW_MENU\n");
         break;
+    case SaveScreenButtonId:
+    case LoadScreenButtonId:
+    case SaveSlotButtonId:
+    case SaveDeleteButtonId:
+    case LoadSlotButtonId:
+    case LoadDeleteButtonId:
+        slotScreenAction(button);
+        break;
+    case ActionBacklog:
+        if (screenMode != ScreenMessage)
+            modalButtonFirst = (int32_t)buttonCount;
+        openBacklog(0);
+        break;
+    case ActionSystem:
+        if (screenMode != ScreenMessage)
+            modalButtonFirst = (int32_t)buttonCount;
+        openSettingsScreen(0);
+        break;
+    case ActionBacklogScroll:
+        scrollBacklog((int16_t)button.value);
+        break;
+    case ActionBacklogSlider:
+        if (dragged >= 0 && backlog.scrollToFraction(dragValue) && owner)
+            owner->state = StateRebuildPage;
+        break;
+    case ActionBacklogVoice:
+        if (button.label[0])
+            playVoice(button.label, 0);
+        break;
     default:
+        if (charaViewAction(button.id, button.value))
+            break;
+        if (applySettingsAction(button, option, dragged >= 0, dragValue))
+            break;
+        if (galleryAction(clickedButton))
+            break;
         // The save, load, settings, text-log and extras screens have no
         // actions here yet.
         break;

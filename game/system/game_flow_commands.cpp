@@ -86,14 +86,28 @@ int GameSystem::execFlowCommand(const ScriptRecord& record)
         showOrderedGroups(0);
         script.frame.resumeIndex = script.frame.index - 1;
         requestTransition(payloadU16(record, 0), 0);
-        // The choice and click screens open here once they exist; the
-        // commands that add the choices then run on.
+        // The commands that add the choices then run on.
+        payloadText(record, 4, text, sizeof(text));
+        getField(text, 0, ',', field, sizeof(field));
+        {
+            char second[FlowTextSize];
+            getField(text, 1, ',', second, sizeof(second));
+            if (record.code == 42) {
+                char overlay[FlowTextSize];
+                getField(text, 2, ',', overlay, sizeof(overlay));
+                openClickScreen(payloadU16(record, 2), field, second, overlay);
+            } else {
+                openChoiceScreen(payloadU16(record, 2), field, field, second, second, record.code == 41);
+            }
+        }
         autoSave();
         return 1;
     case 50:
+        payloadText(record, 8, text, sizeof(text));
+        return addChoice(payloadS16(record, 0), payloadS16(record, 2), payloadS16(record, 4), payloadS16(record, 6),
+                         text);
     case 51:
-        // Adding to a choice screen that is not there offers nothing: run on.
-        return 1;
+        return addChoiceLayout(payloadU16(record, 0), record);
     default:
         return 1;
     }

@@ -58,12 +58,17 @@ int GameSystem::update()
         break;
     case ScreenChoice:
         updateLayer(3, click, frameTime);
+        updateModeMenu(3);
         break;
     case ScreenExtra:
         updateLayer(4, click, frameTime);
+        updateModeMenu(4);
         break;
     case ScreenSystemMessage:
         updateSystemMessageBox();
+        break;
+    case ScreenMovie:
+        pollMovie(click);
         break;
     default:
         break;

@@ -270,8 +270,12 @@ int GameSystem::execImageCommand(const ScriptRecord& record)
     case 510:
         indicatorCommand(*this, record);
         return 1;
-    // Movies (300) take their player here once it exists; until then a
-    // movie that cannot start lets the run go on.
+    case 300: {
+        // A movie that cannot start lets the run go on.
+        char name[NameSize];
+        payloadText(record, 3, name, sizeof(name));
+        return playMovie(name, payloadU8(record, 0), payloadU16(record, 1)) ? 0 : 1;
+    }
     default:
         return 1;
     }

@@ -10,6 +10,8 @@ enum LayerState : uint16_t {
     StateTyping = 2,
     StateRebuild = 16,
     StateQuickSave = 33,
+    StateSlotSave = 32,
+    StateSlotLoad = 48,
     StateQuickLoad = 49,
     StateResumeLoad = 50,
     StateDelete = 64,
@@ -19,7 +21,10 @@ enum LayerState : uint16_t {
     StateSettingsIdle = 258,
     StateSlotsIdle = 259,
     StatePageComplete = 272,
+    StateBacklogList = 288,
+    StateBacklogReplay = 290,
     StateChoiceScreen = 384,
+    StateGallery = 304,
     StateCloseStart = 4096,
     StateCloseWait = 4112,
     StateCloseWaitAll = 4113,
@@ -132,6 +137,35 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
     case StateRebuild:
         // The screens with pages add their builders by kind here.
         layer.state = StateIdle;
+        if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
+            if (layer.kind == ScreenSave)
+                buildSavePage(layer.page);
+            else
+                buildLoadPage(layer.page);
+            layer.state = StateSlotsIdle;
+        }
+        if (layer.kind == ScreenBacklog) {
+            drawBacklogPage();
+            layer.state = layer.readyState;
+        }
+        // A page that cannot be built leaves the last one up, still idle.
+        if (layer.kind == ScreenSettings) {
+            buildSettingsPage(layer.page);
+            layer.state = StateSettingsIdle;
+        }
+        break;
+    // Only the screen that selected a slot saves or loads it; in any other
+    // layer these states do nothing.
+    case StateSlotSave:
+        if (layer.kind == ScreenSave) {
+            saveSlot(saveLayout.selectedSlot);
+            layer.state = StateRebuild;
+        }
+        break;
+    case StateSlotLoad:
+        // As the quick load: a slot that cannot be read gives the screen back.
+        if (layer.kind == ScreenLoad && !loadSlot(loadLayout.selectedSlot, layer.savedButtonCount))
+            layer.state = layer.readyState;
         break;
     case StateQuickSave:
         saveSlot(QuickSlot);
@@ -146,6 +180,10 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         break;
     case StateDelete:
         // The slot screens delete their selected slot by kind here.
+        if (layer.kind == ScreenSave)
+            deleteSlot(saveLayout.selectedSlot);
+        else if (layer.kind == ScreenLoad)
+            deleteSlot(loadLayout.selectedSlot);
         layer.state = StateRebuild;
         break;
     case StateOpenWait:
@@ -157,6 +195,12 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
     case StateCloseWaitAll:
         if (!layerAnimating(layer, now, layer.state == StateCloseWaitAll))
             layer.state = layer.cancelState;
+        break;
+    case StateBacklogList:
+        updateBacklogList(layer);
+        break;
+    case StateBacklogReplay:
+        updateBacklogReplay(layer);
         break;
     case StateSettingsIdle:
         if (rightClick)
@@ -173,13 +217,30 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
             layer.state = layer.cancelState;
         }
         break;
+    case StateGallery:
+        updateGallery(click, now);
+        break;
     case StateChoiceScreen:
         if (clickConsumed)
             layer.state = StateClose;
         break;
+    case CharaViewState::LayerState:
+        updateCharaViewLayer(click);
+        break;
     case StateCloseStart:
         // The screens start their close animations by kind here.
         layer.state = StateCloseWait;
+        if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
+            if (layer.kind == ScreenSave)
+                closeSaveAnimation();
+            else
+                closeLoadAnimation();
+            layer.state = StateCloseWaitAll;
+        }
+        if (layer.kind == ScreenBacklog)
+            closeBacklog();
+        if (layer.kind == ScreenSettings)
+            closeSettingsAnimation();
         break;
     case StateClose:
         closeLayer(index);

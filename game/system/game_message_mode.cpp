@@ -13,6 +13,7 @@ constexpr uint32_t SaveButtonIds[] = {0x200202, 0x200203, 0x200301, 0x200302};
 
 // Settings bytes the message screen reads.
 constexpr int RightClickByte = 60;
+constexpr int BacklogWheelByte = 61;
 constexpr int SavingAllowedByte = 104;
 
 constexpr uint16_t PageTyping = 2;
@@ -173,13 +174,16 @@ int GameSystem::updateMessageMode(int click)
     const bool rightClick = Input::buttonState(Input::ButtonRight) == Input::StatePressed;
     if (input.isWheel(1))
         click = 1;
-    if (input.isWheel(0))
+    if (input.isWheel(0)) {
         endSkipMode();
+        openBacklog(vars.kind5[BacklogWheelByte]);
+    }
     if (mw.scriptAuto || mw.scriptAutoCancelable) {
         click = 0;
     } else if (rightClick && (layers[1].state == PageTyping || layers[1].state == PageComplete)) {
         switch (vars.kind5[RightClickByte]) {
         case 0:
+            openSettingsScreen(0);
             click = 1;
             break;
         case 1:

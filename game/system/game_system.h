@@ -21,9 +21,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/screen_layer.h"
 #include "game/save/save_bookkeeping.h"
+#include "game/screens/slot_screen_layout.h"
 #include "game/script/script_file.h"
 #include "game/script/variable_store.h"
 #include "game/screens/calendar_indicator.h"
+#include "game/screens/chara_view_state.h"
+#include "game/screens/gallery_state.h"
 #include "game/screens/navi_indicator.h"
 #include "game/screens/player_names.h"
 #include "game/screens/system_message_box.h"
@@ -176,6 +179,16 @@ public:
     int initSelect();
     int showChoices(uint16_t reserved, uint32_t count, const char* list, int onlyAvailable);
     int updateSelect(int click);
+    // The script-built choice screen (layer 3, screen mode 0x800) and the mode
+    // menu bar of layers 3 and 4 (section MAPMENU).
+    int openChoiceScreen(uint32_t count, const char* background, const char* picture1, const char* picture2,
+                         const char* picture3, int withMenu);
+    int openClickScreen(uint32_t count, const char* background, const char* picture1, const char* overlay);
+    int addChoice(int16_t x, int16_t y, int16_t width, int16_t height, const char* caption);
+    // The layout's values start at payload byte 2, after the type word.
+    int addChoiceLayout(uint16_t type, const ScriptRecord& record);
+    int buildModeMenu(int layerIndex, int slot);
+    int updateModeMenu(int layerIndex);
 
     // Message window: set-up, the page in text surfaces 0 and 1, showing and
     // hiding the window and its bar, the message screen mode, drawing.
@@ -189,6 +202,22 @@ public:
     int showMessage(const char* text, const char* name, const char* voice);
     // The text log: the shown page with the sprite groups of plane 0.
     int addBacklogEntry(BacklogEntry page, uint16_t lineCount);
+    // The text log's screens on layer 6: style 0 the list, 1 the replay in the
+    // message window; the scroll moves the knob and asks for a rebuild.
+    int openBacklog(int style);
+    int closeBacklog();
+    int drawBacklogPage();
+    int stepBacklogReplay(int delta);
+    int scrollBacklog(int32_t delta);
+    int updateBacklogList(ScreenLayer& layer);
+    int updateBacklogReplay(ScreenLayer& layer);
+    // The settings screen on layer 9: its pages of parts from section SYSTEM,
+    // and the settings actions of its buttons (1 when the id was one of them).
+    int openSettingsScreen(uint32_t byScript);
+    int buildSettingsPage(int32_t page);
+    int addSettingsPart(uint32_t number, const char* text);
+    int closeSettingsAnimation();
+    int applySettingsAction(Button& button, int option, int dragged, float dragValue);
     int renderMessage();
     int clearMessageSurfaces();
     int drawNameText(int slot, int type, int x, int y, int width, int fontSize, const char* text);
@@ -240,6 +269,18 @@ public:
     int writeThumbnail(uint32_t slot, int sizeIndex);
     int loadThumbnail(uint32_t slot, int textureSlot, int x, int y);
 
+    // The save screen (layer 7) and the load screen (layer 8).
+    int openSaveScreen(uint32_t byScript);
+    int openLoadScreen(uint32_t byScript);
+    int buildSavePage(int32_t page);
+    int buildLoadPage(int32_t page);
+    int closeSaveAnimation();
+    int closeLoadAnimation();
+    int setSaveSlotFromButton(uint16_t value);
+    int setLoadSlotFromButton(uint16_t value);
+    // The dispatcher's actions of the buttons that open them and sit on them.
+    int slotScreenAction(Button& button);
+
     // Game sound playback over the six channel records; names are file names
     // without extension, percent 100 or 9999 means the channel's own volume.
     int loadCharacterVoices();
@@ -267,6 +308,11 @@ public:
     int setDefaultCatchphrases();
     int editCatchphrase();
 
+    // Script movies: 1 when the movie started (screen mode ScreenMovie); the
+    // poll, once a frame in that mode, lets the script run on at its end.
+    int playMovie(const char* name, int variableKind, int variableIndex);
+    int pollMovie(int click);
+
     // Calendar and navi indicators: configuration, pictures, fades, drawing,
     // and their blocks of a game slot.
     int readCalendarConfig();
@@ -281,6 +327,32 @@ public:
     int drawNavi();
     int writeIndicators(uint8_t* calendarBlock, uint8_t* naviBlock);
     int restoreIndicators(const uint8_t* calendarBlock, const uint8_t* naviBlock);
+
+    // The gallery in layer 4: built by the script entry by entry, browsed and
+    // viewed by the layer hub (state 304), its buttons' actions (1 when the
+    // clicked button was the gallery's).
+    int readGalleryConfig();
+    int openGallery(uint32_t entryCount, const char* background, const char* button1, const char* button2,
+                    const char* button3, const char* locked, const char* partial);
+    int addGalleryEntry(uint16_t kind, uint32_t topLeft, uint32_t bottomRight, const char* text);
+    int drawGalleryPercents();
+    int setCgViewerList(int buttonIndex);
+    int showNextCg();
+    int hoverSceneCaption();
+    int updateGallery(int click, uint32_t now);
+    int galleryAction(int index);
+
+    // The character viewer in layer 4: opening, the pictures of the current
+    // choices, labels and buttons, pan and zoom, its button actions (1 when
+    // the id was the viewer's) and its layer state once per frame.
+    int openCharaViewer();
+    int charaFileExists();
+    int showCharaView();
+    int drawCharaViewLabels();
+    int buildCharaViewButtons();
+    int panZoomCharaView(float dx, float dy, float scaleStep, int reset);
+    int charaViewAction(uint32_t id, uint16_t value);
+    int updateCharaViewLayer(int click);
 
     HINSTANCE hInstance;
     MainWindow window;
@@ -327,7 +399,11 @@ public:
     SelectLayout selectLayout;
     ScreenLayer layers[LayerCount];
     Backlog backlog;
+    SlotScreenLayout saveLayout;
+    SlotScreenLayout loadLayout;
     SaveBookkeeping saveBookkeeping;
+    GalleryState gallery;
+    CharaViewState charaView;
     WaitController wait;
     SystemMessageBox messageBox;
     CharacterVoiceTable voices;
@@ -336,3 +412,6 @@ public:
     MoviePlayer movie;
     PlayerNames nameDialog;
 };
+
+// The replay's draw callback of layer 6.
+int drawBacklogReplay(GameSystem* game);

@@ -2,6 +2,7 @@
 // pages, the permission to save, the points where skipping may end, and the
 // screens the script opens (quit question, save, load, settings, gallery,
 // character viewer).
+#include "engine/platform/text_utils.h"
 #include "game/script/script_payload.h"
 #include "game/system/game_system.h"
 
@@ -49,8 +50,22 @@ void openGalleryCommand(GameSystem& game, const ScriptRecord& record)
     game.showOrderedGroups(0);
     game.script.frame.resumeIndex = game.script.frame.index - 1;
     game.requestTransition(payloadU16(record, 0), 0);
-    // The gallery screen opens here once it exists, with the entry count at
-    // 2 and the pictures of the text at 4.
+    char text[ScriptFile::payloadMax];
+    payloadText(record, 4, text, sizeof text);
+    char fields[4][260];
+    for (uint32_t i = 0; i < 4; ++i)
+        getField(text, i, ',', fields[i], sizeof fields[i]);
+    // The background is also the normal look of the entries, the third
+    // picture both their highlighted and pressed looks.
+    game.openGallery(payloadU16(record, 2), fields[2], fields[2], fields[3], fields[3], fields[0], fields[1]);
+}
+
+// Code 70: one entry of the gallery; the last one stops the run.
+int addGalleryEntryCommand(GameSystem& game, const ScriptRecord& record)
+{
+    char text[ScriptFile::payloadMax];
+    payloadText(record, 10, text, sizeof text);
+    return game.addGalleryEntry(payloadU16(record, 0), payloadU32(record, 2), payloadU32(record, 6), text);
 }
 
 }  // namespace
@@ -83,12 +98,26 @@ int GameSystem::execSystemCommand(const ScriptRecord& record)
     case 44:
         skipStopPoint(*this, payloadU8(record, 0));
         return 1;
+    case 20:
+        openSaveScreen(1);
+        return 0;
+    case 21:
+        openLoadScreen(1);
+        return 0;
+    case 22:
+        openSettingsScreen(1);
+        return 0;
     case 60:
         openGalleryCommand(*this, record);
         return 1;
-    // The save, load and settings screens (20, 21, 22), the character
-    // viewer (62) and the gallery's entries (70) open here once those
-    // screens exist. A screen that cannot open still stops the run, as
+    case 62:
+        // The run waits for the viewer to close (its layer lets it run on).
+        openCharaViewer();
+        return 0;
+    case 70:
+        return addGalleryEntryCommand(*this, record);
+    // The save, load and settings screens (20, 21, 22) and the gallery's
+    // entries (70) open here once those screens exist. A screen that cannot open still stops the run, as
     // every code not defined here does.
     default:
         return 0;

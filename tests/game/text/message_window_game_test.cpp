@@ -244,8 +244,11 @@ TEST_F(MessageWindowGameTest, RightClickActionsFollowTheSetting)
         game->input.poll(1);
     };
     showPage("あいうえおかきくけこ");
-    rightClick(0);  // counts as a click: the page becomes complete
+    rightClick(0);  // opens the settings screen and counts as a click: the page becomes complete
     EXPECT_TRUE(game->messageWindow.pageComplete());
+    EXPECT_EQ(game->screenMode, ScreenSettings);
+    game->closeLayer(9);
+    ASSERT_EQ(game->screenMode, ScreenMessage);
     rightClick(1);
     EXPECT_EQ(game->messageWindow.windowVisible, 0u);
     rightClick(2);
