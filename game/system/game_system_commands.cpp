@@ -111,9 +111,9 @@ int GameSystem::execSystemCommand(const ScriptRecord& record)
         openGalleryCommand(*this, record);
         return 1;
     case 62:
-        // The run waits for the viewer to close (its layer lets it run on).
-        openCharaViewer();
-        return 0;
+        // The run waits for the viewer to close (its layer lets it run on); a
+        // viewer that cannot open leaves nothing to wait for.
+        return openCharaViewer() ? 0 : 1;
     case 70:
         return addGalleryEntryCommand(*this, record);
     // The save, load and settings screens (20, 21, 22) and the gallery's

@@ -155,12 +155,20 @@ TEST_F(SystemCommandTest, WithoutItsPicturesTheQuitQuestionIsTheWindowsOne)
 
 TEST_F(SystemCommandTest, ScreensAndUndefinedCodesStopTheRun)
 {
-    for (uint16_t code : {20, 21, 22, 62, 70, 1, 45, 999}) {
+    for (uint16_t code : {20, 21, 22, 70, 1, 45, 999}) {
         SCOPED_TRACE(code);
         startWith({systemRecord(code, {}), pageRecord()});
         run();
         EXPECT_EQ(1, game->script.frame.index);
     }
+}
+
+TEST_F(SystemCommandTest, ACharacterViewerThatCannotOpenLetsTheScriptRunOn)
+{
+    // No "_charaview" here: waiting for a viewer that never opened would stop the game for good.
+    startWith({systemRecord(62, {}), pageRecord()});
+    run();
+    EXPECT_EQ(2, game->script.frame.index);
 }
 
 }  // namespace
