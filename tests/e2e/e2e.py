@@ -112,11 +112,19 @@ def compare_screenshot(display, window, name, update, work, allowed=MAX_DIFFEREN
             raise AssertionError("no reference %s: written from this run, check and commit it" % reference)
         return
     deadline = time.time() + patience
+    matched = False
     while True:
         display.screenshot(window, shot)
         count = different_pixels(shot, reference, crop)
         if count <= allowed:
-            return
+            # A page still typing its last character can look finished: only a
+            # match that still holds a moment later counts.
+            if matched or patience == 0:
+                return
+            matched = True
+            time.sleep(1.0)
+            continue
+        matched = False
         if time.time() >= deadline:
             break
         time.sleep(0.5)
@@ -183,11 +191,11 @@ def case_demo(display, update, work):
     window = display.wait_window("ヴォルリンデ体験版")
     # The click-wait mark in the corner animates: the comparison leaves it out.
     text_area = "700x600+0+0"
-    compare_screenshot(display, window, "demo_first_page", update, work, allowed=40, patience=30,
+    compare_screenshot(display, window, "demo_first_page", update, work, allowed=10, patience=30,
                        crop=text_area)
     display.xdotool("mousemove", "--window", window, "400", "300")
     display.xdotool("click", "1")
-    compare_screenshot(display, window, "demo_second_page", update, work, allowed=40, patience=30,
+    compare_screenshot(display, window, "demo_second_page", update, work, allowed=10, patience=30,
                        crop=text_area)
     display.press(window, "Escape")
     question = display.wait_window("確認")
