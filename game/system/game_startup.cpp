@@ -53,8 +53,9 @@ int GameSystem::createWindow(uint8_t mode, int first)
             MessageBoxA(nullptr, "ウィンドウの作成に失敗しました。", "エラー", MB_OK);
             return 0;
         }
-        if (mode == 1)
-            window.enterFullScreen();
+        // A full screen that could not be entered leaves the windowed form in force.
+        if (mode == 1 && !window.enterFullScreen())
+            mode = 0;
     } else {
         if (mode == vars.kind5[SettingScreenForm])
             return 0;

@@ -153,4 +153,18 @@ TEST_F(MainWindowTest, ASecondInstanceIsRefusedWithTwoBoxes)
     EXPECT_EQ(game->window.window, nullptr);
 }
 
+TEST_F(MainWindowTest, AStartInAFullScreenThatCannotBeEnteredRecordsTheWindowedForm)
+{
+    writeStartScript();
+    const HostDisplayMode modes[] = {{1920, 1080, 32, 60}}; // no 800x600
+    hostHeadlessSetDisplayModes(modes, 1);
+    auto game = makeGame();
+    game->vars.kind5[SettingScreenForm] = 1;
+    hostHeadlessQueueBoxAnswer(IDOK); // "設定できる解像度がありませんでした。"
+    ASSERT_EQ(game->createWindow(1, 1), 1);
+    EXPECT_EQ(game->vars.kind5[SettingScreenForm], 0);
+    EXPECT_EQ(game->window.fullScreen, 0u);
+    game->shutdown();
+}
+
 } // namespace
