@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/platform/byte_order.h"
 #include "host/win32/crt_files.h"
 
 namespace {
@@ -15,29 +16,6 @@ const uint16_t Signature = 0x4D42;  // "BM"
 uint32_t fileRowBytes(uint32_t width)
 {
     return (width * 3 + 3) & ~3u;
-}
-
-uint16_t readU16(const uint8_t* bytes)
-{
-    return (uint16_t)(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t readU32(const uint8_t* bytes)
-{
-    return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16
-        | (uint32_t)bytes[3] << 24;
-}
-
-void writeU16(uint8_t* bytes, uint16_t value)
-{
-    bytes[0] = (uint8_t)value;
-    bytes[1] = (uint8_t)(value >> 8);
-}
-
-void writeU32(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = (uint8_t)(value >> (8 * i));
 }
 
 long fileLength(FILE* file)

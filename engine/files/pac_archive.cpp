@@ -1,5 +1,6 @@
 #include "engine/files/pac_archive.h"
 
+#include "engine/platform/byte_order.h"
 #include "engine/platform/sjis.h"
 #include "host/win32/crt_files.h"
 
@@ -7,11 +8,6 @@
 #include <cstring>
 
 namespace {
-
-uint32_t readU32(const unsigned char* bytes)
-{
-    return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) | ((uint32_t)bytes[3] << 24);
-}
 
 int searchIndex(FILE* file, const char* name, uint32_t* offset, uint32_t* size)
 {

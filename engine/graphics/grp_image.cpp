@@ -1,16 +1,8 @@
 #include "engine/graphics/grp_image.h"
 
+#include "engine/platform/byte_order.h"
+
 namespace {
-
-uint16_t readU16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
-uint32_t readU32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 // Writes one plane into byte `channel` of w x n pixels. `first` is the first
 // pixel of the rectangle, `rowStep` the signed byte distance to the next row.

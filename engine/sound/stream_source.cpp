@@ -2,6 +2,7 @@
 // reading it into the ring, jumping back to the loop point at its end.
 #include <cstring>
 
+#include "engine/platform/byte_order.h"
 #include "engine/sound/stream_player.h"
 #include "engine/sound/wave_header.h"
 #include "host/win32/crt_files.h"
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr DWORD ringFrameBytes = 4;  // 16-bit stereo
-
-DWORD readU32(const unsigned char* p)
-{
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
 
 }  // namespace
 

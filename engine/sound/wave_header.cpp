@@ -2,19 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-DWORD readU32(const unsigned char* p)
-{
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-WORD readU16(const unsigned char* p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
-}
-
-}  // namespace
+#include "engine/platform/byte_order.h"
 
 int readWaveHeader(FILE* file, WaveHeader* header)
 {

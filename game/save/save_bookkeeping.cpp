@@ -1,21 +1,7 @@
 #include "game/save/save_bookkeeping.h"
 
+#include "engine/platform/byte_order.h"
 #include "game/save/save_slots.h"
-
-namespace {
-
-uint32_t readU32(const uint8_t* bytes)
-{
-    return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
-}
-
-void writeU32(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = (uint8_t)(value >> (8 * i));
-}
-
-} // namespace
 
 SaveBookkeeping::SaveBookkeeping()
 {

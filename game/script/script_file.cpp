@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/byte_order.h"
 #include "game/script/script_scramble.h"
 #include "host/win32/crt_files.h"
 
@@ -15,16 +16,6 @@ constexpr uint16_t scriptNumberGroup = 0x50;
 constexpr uint16_t scriptNumberCode = 20;
 // The length field, group and code: the least a record takes in the file.
 constexpr long recordMinBytes = 6;
-
-uint16_t readU16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
-uint32_t readU32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 void freeRecords(uint8_t** records, int32_t count)
 {

@@ -2,6 +2,7 @@
 // system part of the system save, byte for byte, little-endian.
 #include <cstring>
 
+#include "engine/platform/byte_order.h"
 #include "game/script/variable_store.h"
 
 namespace {
@@ -18,17 +19,6 @@ const uint32_t Kind6Offset = 512;
 const uint32_t Kind7Offset = 2512;
 const uint32_t ReadBitsOffset = 4512;
 
-void putU16(uint8_t* at, uint16_t value)
-{
-    at[0] = (uint8_t)(value & 0xFF);
-    at[1] = (uint8_t)(value >> 8);
-}
-
-uint16_t getU16(const uint8_t* at)
-{
-    return (uint16_t)(at[0] | (at[1] << 8));
-}
-
 }
 
 static_assert(Kind3Offset + 100 == VariableStore::GamePartSize, "per-game part size");
@@ -44,7 +34,7 @@ int VariableStore::writeGamePart(uint8_t* output, uint32_t size) const
                               saveTime.wDay, saveTime.wHour, saveTime.wMinute,
                               saveTime.wSecond, saveTime.wMilliseconds};
     for (uint32_t i = 0; i < SaveTimeSize / 2; ++i)
-        putU16(output + i * 2, time[i]);
+        writeU16(output + i * 2, time[i]);
     std::memcpy(output + SlotTextsOffset, slotTexts, sizeof(slotTexts));
     std::memcpy(output + Kind1Offset, kind1, sizeof(kind1));
     std::memcpy(output + Kind2Offset, kind2, sizeof(kind2));
@@ -60,7 +50,7 @@ int VariableStore::readGamePart(const uint8_t* input, uint32_t size)
                      &saveTime.wHour, &saveTime.wMinute, &saveTime.wSecond,
                      &saveTime.wMilliseconds};
     for (uint32_t i = 0; i < SaveTimeSize / 2; ++i)
-        *time[i] = getU16(input + i * 2);
+        *time[i] = readU16(input + i * 2);
     std::memcpy(slotTexts, input + SlotTextsOffset, sizeof(slotTexts));
     // A damaged file may leave a text unterminated; the screens print them.
     slotTexts[0][SlotTextSize - 1] = '\0';
