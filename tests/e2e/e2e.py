@@ -180,10 +180,10 @@ def case_second_instance(display, update, work):
 
 def case_demo(display, update, work):
     """The demo game: its first page, a click to the next, Esc and Yes to quit;
-    the system save is written beside the program at the end."""
+    the system save is written in the game folder at the end."""
     folder = os.path.join(work, "demo-game")
     shutil.copytree(DEMO, folder)
-    # A copy of the program, so that its save folder is this case's own.
+    # A copy of the program in a folder of its own: no save may land beside it.
     binary = os.path.join(work, "Vorlinde")
     shutil.copyfile(GAME, binary)
     os.chmod(binary, 0o755)
@@ -201,7 +201,9 @@ def case_demo(display, update, work):
     question = display.wait_window("確認")
     display.press(question, "Return")  # the default button: Yes
     expect_exit(game)
-    save = os.path.join(work, "save", "savedata.000")
+    if os.path.exists(os.path.join(work, "save")):
+        raise AssertionError("the save folder was made beside the program")
+    save = os.path.join(folder, "save", "savedata.000")
     if not os.path.exists(save):
         raise AssertionError("no system save was written")
     if os.path.getsize(save) != 1036314:
