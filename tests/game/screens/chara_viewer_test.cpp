@@ -388,3 +388,48 @@ TEST_F(CharaViewerGameTest, TheScriptOpensTheViewer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharaViewerGameTest, WhileHiddenItsButtonsTakeNoClickAndTheClickBringsThemBack)
+{
+    open();
+    const int clicks[][2] = {{315, 30}, {710, 45}};  // the background's forward arrow, then end
+    for (const auto& at : clicks) {
+        SCOPED_TRACE(at[0]);
+        clickAt(710, 15);  // hide
+        ASSERT_EQ(game->charaView.interfaceHidden, 1u);
+        clickAt(at[0], at[1]);
+        EXPECT_EQ(game->charaView.indices[CharaListBackground], 0);
+        EXPECT_STREQ(layer().pictureNames[0], "bg_a");
+        EXPECT_EQ(layer().state, CharaViewState::LayerState);
+        EXPECT_EQ(game->charaView.interfaceHidden, 0u);
+        EXPECT_EQ(layer().drawButtons, 1u);
+        EXPECT_EQ(layer().textVisible[0], 1u);
+    }
+}
+
+// Held with the mouse polled every frame, as the frame step does.
+TEST_F(CharaViewerGameTest, AHeldMoveOrZoomButtonActsInEveryFrame)
+{
+    open();
+    const float x = picture().current.x;
+    pressAt(635, 505);  // B_MoveX, forward
+    for (int i = 0; i < 30; ++i) {
+        step();
+        mouseAt(635, 505);
+    }
+    EXPECT_NEAR(picture().current.x, x + 30.0f, 1.0f);
+    releaseAt(635, 505);
+    step();
+
+    pressAt(635, 545);  // B_Scale, in
+    for (int i = 0; i < 30; ++i) {
+        step();
+        mouseAt(635, 545);
+    }
+    EXPECT_NEAR(picture().current.scaleX, 1.3f, 0.011f);
+    EXPECT_NEAR(picture().current.scaleY, 1.3f, 0.011f);
+}
+
+}  // namespace
