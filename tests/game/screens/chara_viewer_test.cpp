@@ -433,3 +433,48 @@ TEST_F(CharaViewerGameTest, AHeldMoveOrZoomButtonActsInEveryFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Layout numbers at the ends of the 32-bit range add up without wrapping:
+// the sums stop at the limits.
+TEST_F(CharaViewerGameTest, LayoutSumsStopAtTheLimits)
+{
+    constexpr float Max = 2147483647.0f, Min = -2147483648.0f;
+    const struct {
+        const char* key;
+        const char* value;
+        uint32_t button;  // from the first of the viewer's
+        float x, y, sourceX, sourceY;
+    } cases[] = {
+        {"BGStat", "3,2147483647,-2147483648,0,0,200,40,0,0,100,-100,2147483647,-2147483648,20,20,240,0,1,-1", 1,
+         Max, Min, Max, Min},
+        {"BGStat", "3,2147483647,-2147483648,0,0,200,40,0,0,100,-100,2147483647,-2147483648,20,20,240,0,1,-1", 2,
+         Max, Min, Max, Min},
+        {"BGStat", "3,-2147483648,2147483647,0,0,4000000000,4000000000,0,0,-1,1,0,0,20,20,-2147483648,2147483647,0,0",
+         2, Min, Max, 0.0f, 0.0f},
+        {"B_MoveX", "2147483647,-2147483648,2147483647,-2147483648,20,20,1000,-1000,1000,-1000", 9, Max, Min, Max,
+         Min},
+        {"B_MoveX", "-2147483648,2147483647,-2147483648,2147483647,20,20,-1,1,-1,1", 9, Min, Max, Min, Max},
+    };
+    startGameWithChoices({stopRecord()});
+    firstButton = game->buttonCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::string text = ViewerConfig;
+        const size_t at = text.find(std::string(c.key) + "=");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\n', at) - at, std::string(c.key) + "=" + c.value);
+        folder.write("script/_charaview.txt", text);
+        ASSERT_EQ(game->openCharaViewer(), 1);
+        step();
+        const Button& button = game->buttons[firstButton + c.button];
+        EXPECT_FLOAT_EQ(button.positionX(), c.x);
+        EXPECT_FLOAT_EQ(button.positionY(), c.y);
+        EXPECT_FLOAT_EQ((float)button.stripRect[0], c.sourceX);
+        EXPECT_FLOAT_EQ((float)button.stripRect[1], c.sourceY);
+        game->paint();
+    }
+}
+
+}  // namespace
