@@ -84,8 +84,11 @@ int GameSystem::dispatchButtonAction()
     MessageWindow& mw = messageWindow;
     if (buttonCount == 0 || messageBox.open || mw.scriptAuto || mw.scriptAutoCancelable || transition.running)
         return 0;
-    // While the gallery shows its pictures the list takes no click.
+    // While the gallery shows its pictures, or the character viewer has hidden
+    // its buttons, the list takes no click: the screen has it.
     if (gallery.viewerStep != 0 && layers[4].state == 304)
+        return 0;
+    if (charaView.interfaceHidden && layers[4].state == CharaViewState::LayerState)
         return 0;
 
     const ScreenLayer& choices = layers[ChoicesLayer];

@@ -41,6 +41,12 @@ bool validLayer(int index)
     return index >= 0 && index < GameSystem::LayerCount;
 }
 
+bool takenByMenuBar(const ScreenLayer& layer, int32_t button)
+{
+    return layer.menuBarPresent && button >= 0 && (uint32_t)button >= layer.menuButtonFirst &&
+           (uint32_t)button < layer.menuButtonLast;
+}
+
 // 1 while the main sprite, or with extras any enabled extra sprite, still
 // moves; every sprite waited for is advanced in every frame.
 int layerAnimating(ScreenLayer& layer, uint32_t now, bool withExtras)
@@ -221,7 +227,9 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         updateGallery(click, now);
         break;
     case StateChoiceScreen:
-        if (clickConsumed)
+        // A bar button that keeps the screen mode (skip, auto) leaves the map
+        // up: closed, it would leave the script waiting on a choice never made.
+        if (clickConsumed && !takenByMenuBar(layer, clickedButton))
             layer.state = StateClose;
         break;
     case CharaViewState::LayerState:
