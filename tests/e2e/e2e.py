@@ -18,6 +18,9 @@ REFERENCE = os.path.join(HERE, "reference")
 # Pixels allowed to differ (anti-aliasing, cursor) before a screenshot fails.
 MAX_DIFFERENT_PIXELS = 200
 
+# Every game a case started, so that none outlives a failed case.
+STARTED = []
+
 
 class Display:
     """One private Xvfb server for a case."""
@@ -71,9 +74,20 @@ class Display:
             time.sleep(0.1)
         raise AssertionError("no window titled %r appeared" % name)
 
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                              text=True, timeout=20, check=True).stdout
+        field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+        return field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+
     def screenshot(self, window, path):
-        subprocess.run(["import", "-window", window, path], env=self.env, check=True,
-                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What the screen shows where the window lies: `import -window <id>`
+        # raises the window and can wait for ever for a visibility event.
+        x, y, width, height = self.geometry(window)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                        "+repage", path], env=self.env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def press(self, window, key):
         """A real key press (XTEST) into the window, as a player types it."""
@@ -84,9 +98,11 @@ class Display:
 def different_pixels(shot, reference, crop=None):
     if crop:
         # Only this part of both pictures counts (leaves out what animates).
-        for path in (shot, reference):
-            subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".part.png"], check=True)
-        shot, reference = shot + ".part.png", reference + ".part.png"
+        # The cut pictures go beside the shot, never into the source tree.
+        parts = (shot + ".part.png", os.path.join(os.path.dirname(shot), "reference-" + os.path.basename(reference) + ".part.png"))
+        for path, part in zip((shot, reference), parts):
+            subprocess.run(["convert", path, "-crop", crop, "+repage", part], check=True)
+        shot, reference = parts
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
                             capture_output=True, text=True)
     text = result.stderr.strip()
@@ -134,8 +150,10 @@ def compare_screenshot(display, window, name, update, work, allowed=MAX_DIFFEREN
 
 
 def start_game(display, folder, binary=None):
-    return subprocess.Popen([binary or GAME], cwd=folder, env=display.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen([binary or GAME], cwd=folder, env=display.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    STARTED.append(process)
+    return process
 
 
 def expect_exit(process, timeout=20):
@@ -223,6 +241,11 @@ if __name__ == "__main__":
     try:
         CASES[sys.argv[3]](display, update, work)
     finally:
+        # A failed case leaves no game running behind it.
+        for process in STARTED:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
