@@ -522,9 +522,9 @@ int GameSystem::galleryAction(int index)
             getField(button.label, 0, ',', name, sizeof name);
         else
             std::snprintf(name, sizeof name, "%s", button.label);
-        if (!scriptExists(name))
+        // The gallery stays when the scene cannot be called.
+        if (!scriptExists(name) || !pushCallFrame())
             return 1;
-        script.pushFrame();
         if (!loadScript(name)) {
             returnFromScript();
             return 1;

@@ -502,4 +502,30 @@ TEST_F(GalleryTest, SceneReplayLoadsAnExistingScriptAndClosesTheGallery)
     EXPECT_EQ(1u, game->script.runRequest);
 }
 
+// The scene's return would go to an older caller: the replay is refused and the gallery stays.
+TEST_F(GalleryTest, SceneReplayWithAFullCallStackLeavesTheGalleryUp)
+{
+    folder.write("script/_var.txt", "[HCG]\r\ncg1\r\n[HSC]\r\nstart\r\n[END]\r\n");
+    startWithView("");
+    game->vars.setSceneSeen("start");
+    openGallery(1);
+    const int replay = (int)game->buttonCount;
+    game->addGalleryEntry(20, corners(0, 0), corners(10, 10), "start");
+    game->script.runRequest = 0;
+    for (uint32_t i = 0; i < ScriptFile::callStackSize; ++i)
+        ASSERT_EQ(game->script.pushFrame(), 1);
+    const ScriptFrame before = game->script.frame;
+    ScriptFrame top;
+    ASSERT_EQ(game->script.peekFrame(&top), 1);
+
+    EXPECT_EQ(1, game->galleryAction(replay));
+    EXPECT_EQ(304, layer().state);
+    EXPECT_EQ(0u, game->script.runRequest);
+    EXPECT_EQ(ScriptFile::callStackSize, game->script.depth);
+    EXPECT_EQ(before.index, game->script.frame.index);
+    ScriptFrame after;
+    ASSERT_EQ(game->script.peekFrame(&after), 1);
+    EXPECT_EQ(0, std::memcmp(&top, &after, sizeof top));
+}
+
 }  // namespace
