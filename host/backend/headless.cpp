@@ -70,6 +70,18 @@ Frame& frameOf(int slot)
     return frames[slot];
 }
 
+// The size the player gave a window's view; 0 while it is the client's size.
+struct ResizedView {
+    int width = 0;
+    int height = 0;
+};
+
+ResizedView& resizedViewOf(int slot)
+{
+    static ResizedView views[hostMaxWindows];
+    return views[slot];
+}
+
 int defaultUnexpectedBox(const HostBoxRecord& box)
 {
     return hostBoxFallback(box.text, box.caption, box.flags);
@@ -78,12 +90,14 @@ int defaultUnexpectedBox(const HostBoxRecord& box)
 int headlessWindowCreated(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
     return 1;
 }
 
 void headlessWindowDestroyed(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
 }
 
 void headlessWindowChanged(int)
@@ -103,6 +117,9 @@ void headlessViewSize(int slot, int* width, int* height)
     if (record->fullScreen) {
         *width = displayFake.desktop.width;
         *height = displayFake.desktop.height;
+    } else if (resizedViewOf(slot).width > 0) {
+        *width = resizedViewOf(slot).width;
+        *height = resizedViewOf(slot).height;
     } else {
         hostClientSize(*record, width, height);
     }
@@ -178,8 +195,10 @@ const HostBackendOps hostHeadlessOps = {
 void hostHeadlessReset()
 {
     hostWindowTableReset();
-    for (int slot = 0; slot < hostMaxWindows; ++slot)
+    for (int slot = 0; slot < hostMaxWindows; ++slot) {
         frameOf(slot) = Frame{};
+        resizedViewOf(slot) = ResizedView{};
+    }
     hostQueueReset();
     hostInputReset();
     hostKeyStateReset();
@@ -330,6 +349,13 @@ uint64_t hostHeadlessRandDrawCount()
 int hostHeadlessComInitCount()
 {
     return hostComInitCount();
+}
+
+void hostHeadlessResizeView(HWND window, int width, int height)
+{
+    const HostWindowRecord* record = hostWindowFind(window);
+    if (record != nullptr)
+        resizedViewOf(hostWindowSlot(*record)) = ResizedView{width > 0 ? width : 0, height > 0 ? height : 0};
 }
 
 void hostHeadlessCaptureDebug(int on)

@@ -9,3 +9,8 @@
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 
 DWORD GetFileAttributesA(LPCSTR path);
+
+// The current folder in code page 932, without a closing separator: its
+// length; the size it needs (terminator included) when the buffer is too
+// small; 0 when it cannot be read.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);

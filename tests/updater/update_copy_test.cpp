@@ -62,6 +62,25 @@ TEST_F(UpdateCopyTest, CopiesExactlyThePackageFilesWithTheirTimes)
     EXPECT_EQ(hostHeadlessBox(0)->flags, (UINT)MB_ICONWARNING);
 }
 
+TEST_F(UpdateCopyTest, ALinuxPackageUpdatesTheProgramWithoutTheWindowsFiles)
+{
+    // The program under its Linux name; no libraries, no Windows programs.
+    root.write("package/VORLINDE/Vorlinde", "new program");
+    root.write("package/VORLINDE/grd.pac", "new pictures");
+    root.write("package/VORLINDE/readme.txt", "notes");
+    root.write("game/Vorlinde", "old program");
+    root.write("game/Vorlinde.exe", "left alone");
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 1);
+
+    EXPECT_EQ(root.read("game/Vorlinde"), "new program");
+    EXPECT_EQ(root.read("game/Vorlinde.exe"), "left alone");
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"Vorlinde", "Vorlinde.exe", "grd.pac", "readme.txt"}));
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->text, "アップデートが完了しました。");
+}
+
 TEST_F(UpdateCopyTest, ReplacesReadOnlyAndDifferentlyCasedFiles)
 {
     root.write("package/VORLINDE/Agrd.pac", "new A");
