@@ -141,7 +141,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         waitMessagePage(click, now);
         break;
     case StateRebuild:
-        // The screens with pages add their builders by kind here.
+        // Each screen with pages builds the page of its kind.
         layer.state = StateIdle;
         if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
             if (layer.kind == ScreenSave)
@@ -185,7 +185,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
             layer.state = layer.readyState;
         break;
     case StateDelete:
-        // The slot screens delete their selected slot by kind here.
+        // The save and load screens delete their selected slot.
         if (layer.kind == ScreenSave)
             deleteSlot(saveLayout.selectedSlot);
         else if (layer.kind == ScreenLoad)
@@ -236,7 +236,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         updateCharaViewLayer(click);
         break;
     case StateCloseStart:
-        // The screens start their close animations by kind here.
+        // Each screen starts the close animation of its kind.
         layer.state = StateCloseWait;
         if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
             if (layer.kind == ScreenSave)
