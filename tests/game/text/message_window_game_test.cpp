@@ -371,6 +371,31 @@ TEST_F(MessageWindowDrawingTest, ThePageIsRevealedAsItTypesAndTheIconShowsOnlyWh
     EXPECT_EQ(at(pixels, 100 + 185, 400 + 85), Blue);
 }
 
+TEST_F(MessageWindowDrawingTest, ATransitionTakesTheOldPageOutOfTheWindow)
+{
+    startQuiet();
+    showPage("あいうえお");
+    step(1);
+    ASSERT_TRUE(game->messageWindow.pageComplete());
+    // White text pixels in the first line's box of the presented frame.
+    auto presentedInk = [&] {
+        game->paint();
+        int width = 0, height = 0;
+        const uint32_t* frame = hostHeadlessLastFrame(game->window.window, &width, &height);
+        EXPECT_NE(frame, nullptr);
+        int count = 0;
+        for (int y = 440 - 12; frame && y < 440 + 24; ++y)
+            for (int x = 110; x < 250; ++x)
+                count += (frame[(size_t)y * width + x] & 0x00FFFFFF) == 0x00FFFFFF;
+        return count;
+    };
+    EXPECT_GT(presentedInk(), 0);
+    EXPECT_EQ(game->requestTransition(1, 0), 0);
+    game->startTransition();
+    EXPECT_EQ(presentedInk(), 0);
+    EXPECT_EQ(game->messageWindow.windowVisible, 1u);  // the window stays, empty
+}
+
 TEST_F(MessageWindowDrawingTest, ANameOfTypeOneIsCentredInThePlate)
 {
     startQuiet();
