@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/dsound/dsound_test_controls.h"
-#include "tests/game/system/scene_plane_fixture.h"
+#include "tests/game/text/message_window_fixture.h"
 #include "tests/support/sound_files.h"
 #include "tools/vorlinde-pack/pac_writer.h"
 
@@ -32,11 +32,11 @@ std::string toneSamples(int channels, int rate, int frames)
     return bytes;
 }
 
-class MessageVoiceTest : public ScenePlaneGameTest {
+class MessageVoiceTest : public MessageWindowGameTest {
 protected:
     void SetUp() override
     {
-        ScenePlaneGameTest::SetUp();
+        MessageWindowGameTest::SetUp();
         hostDsoundTestReset();
         writePicture("system/sys_window_base.grp", 200, 100, Red);
         writePicture("system/sys_window_button.grp", 32, 16, Green);
@@ -44,26 +44,12 @@ protected:
                      "[GAMESYSTEM]\r\n[SYSTEM]\r\nSYS_DEF_SOUND_VOLUME=100,100,100,100\r\n"
                      "[MESSAGEWINDOW]\r\nMW_DRAW_POS_X=100\r\nMW_DRAW_POS_Y=400\r\n"
                      "MW_DRAW_WIDTH=200\r\nMW_DRAW_HEIGHT=100\r\nTWB_VOICE=1,0,150,10,0,0,32,16\r\n");
-        const int second = 1;
-        folder.write("voice/loose_mono.wav", waveFile(1, 1, 22050, 16, toneSamples(1, 22050, 22050 * second)));
-        folder.write("voice/loose_stereo.wav", waveFile(1, 2, 44100, 16, toneSamples(2, 44100, 44100 * second)));
-        folder.write("voice/loose_ogg.ogg", oggTone(2, 44100, 44100 * second));
-        folder.write("vic.pac", buildPacArchive({{"PAC_MONO", oggTone(1, 22050, 22050 * second)},
-                                                 {"pac_stereo", oggTone(2, 44100, 44100 * second)}}));
-    }
-
-    void startQuiet()
-    {
-        start();
-        game->script.runRequest = 0;
-        now = game->frameTime = timeGetTime();
-    }
-
-    void step(int click, uint32_t ms = 33)
-    {
-        now += ms;
-        game->frameTime = now;
-        game->updateMessageMode(click);
+        // One second each.
+        folder.write("voice/loose_mono.wav", waveFile(1, 1, 22050, 16, toneSamples(1, 22050, 22050)));
+        folder.write("voice/loose_stereo.wav", waveFile(1, 2, 44100, 16, toneSamples(2, 44100, 44100)));
+        folder.write("voice/loose_ogg.ogg", oggTone(2, 44100, 44100));
+        folder.write("vic.pac",
+                     buildPacArchive({{"PAC_MONO", oggTone(1, 22050, 22050)}, {"pac_stereo", oggTone(2, 44100, 44100)}}));
     }
 
     // The loudest sample of the next 50 ms of the mix.
@@ -92,8 +78,6 @@ protected:
         const Backlog& log = game->backlog;
         return log.entries[(log.writeIndex + Backlog::EntryCount - 1) % Backlog::EntryCount];
     }
-
-    uint32_t now = 0;
 };
 
 TEST_F(MessageVoiceTest, APagesVoiceIsHeardWithItsButtonWhereverItsFileLies)
@@ -135,9 +119,7 @@ TEST_F(MessageVoiceTest, WithVoiceCutAClickStopsTheVoice)
     for (uint8_t cut : {0, 1}) {
         SCOPED_TRACE(cut);
         game->vars.kind5[VoiceCutByte] = cut;
-        game->showMessage("あいうえおかきくけこ", nullptr, "loose_stereo");
-        step(0, 0);
-        step(0, 200);
+        showPage("あいうえおかきくけこ", "loose_stereo");
         ASSERT_GT(loudness(), 4000);
         step(0);
         EXPECT_GT(loudness(), 4000);  // no click: it plays on

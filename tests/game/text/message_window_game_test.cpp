@@ -4,48 +4,9 @@
 #include <string>
 
 #include "host/backend/headless.h"
-#include "tests/game/system/scene_plane_fixture.h"
+#include "tests/game/text/message_window_fixture.h"
 
 namespace {
-
-constexpr uint16_t PageTyping = 2;
-constexpr uint16_t PageComplete = 272;
-
-class MessageWindowGameTest : public ScenePlaneGameTest {
-protected:
-    // _system with an empty GAMESYSTEM section and the given MESSAGEWINDOW lines.
-    void writeWindowSection(const std::string& lines)
-    {
-        folder.write("script/_system.txt", "[GAMESYSTEM]\r\n[MESSAGEWINDOW]\r\n" + lines);
-    }
-
-    void startQuiet()
-    {
-        start();
-        game->script.runRequest = 0;
-        now = game->frameTime = timeGetTime();
-    }
-
-    // One message screen frame, `ms` after the last one.
-    void step(int click, uint32_t ms = 33)
-    {
-        now += ms;
-        game->frameTime = now;
-        game->updateMessageMode(click);
-    }
-
-    // A page on screen with its show animation over.
-    void showPage(const char* text)
-    {
-        game->showMessage(text, nullptr, nullptr);
-        step(0, 0);
-        step(0, 200);
-        ASSERT_EQ(game->messageWindow.windowShown, 1u);
-        ASSERT_EQ(game->layers[1].state, PageTyping);
-    }
-
-    uint32_t now = 0;
-};
 
 TEST_F(MessageWindowGameTest, WithoutASectionTheDefaultsHoldAndNoButtonExists)
 {
