@@ -101,7 +101,6 @@ double fractionOf(uint32_t start, uint32_t duration, uint32_t now)
 {
     if (duration == 0)
         return 1.0;
-    if (now < start)
-        return 0.0;
-    return ((double)now - (double)start) / (double)duration;
+    // The clock wraps every 49.7 days: the elapsed time is the unsigned difference.
+    return (double)(uint32_t)(now - start) / (double)duration;
 }

@@ -20,5 +20,6 @@ int32_t absValue(int32_t x);
 int32_t clampedSum(int64_t a, int64_t b, int64_t c = 0);
 int32_t square(int32_t x);
 double degToRad(float degrees);
-// Elapsed share of a duration: 1.0 for a zero duration, 0.0 before start.
+// Elapsed share of a duration, now - start taken as an unsigned 32-bit
+// difference (a clock that wrapped still counts on); 1.0 for a zero duration.
 double fractionOf(uint32_t start, uint32_t duration, uint32_t now);

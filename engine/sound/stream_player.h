@@ -62,8 +62,12 @@ public:
 private:
     static DWORD threadEntry(LPVOID stream);
     DWORD threadMain();
+    // What the refill thread does for a notification it took when
+    // sourceSwitches was switchesSeen; nothing when the source was switched since.
+    void serviceNotification(DWORD index, uint32_t switchesSeen);
     int openSource(const char* path, DWORD offset, bool wave);
-    // The two below run with sourceLock held.
+    // The four below run with sourceLock held.
+    int switchSource(const char* path, DWORD offset, bool wave);
     void resetSource();
     int refillHalf(int half);
     DWORD readRaw(DWORD count, uint8_t* destination);
@@ -72,6 +76,9 @@ private:
     // 1 from an open until the first play: the first half was filled as a
     // looping source and is filled again if the first play is a single pass.
     bool freshlyOpened = false;
+    // Source switches so far: a notification of the ring taken before a
+    // switch belongs to the old source.
+    std::atomic<uint32_t> sourceSwitches{0};
     // Held by a refill across lock, read and unlock, and by the main thread
     // across a source switch, so the two never share the file or the lock fields.
     std::mutex sourceLock;

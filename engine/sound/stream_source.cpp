@@ -41,6 +41,18 @@ void StreamPlayer::resetSource()
 int StreamPlayer::openSource(const char* path, DWORD offset, bool wave)
 {
     std::lock_guard<std::mutex> guard(sourceLock);
+    const int opened = switchSource(path, offset, wave);
+    // The ring is stopped: what it signalled until now, still pending or
+    // already taken by the refill thread, was for the old source.
+    for (HANDLE event : events)
+        if (event != nullptr)
+            ResetEvent(event);
+    ++sourceSwitches;
+    return opened;
+}
+
+int StreamPlayer::switchSource(const char* path, DWORD offset, bool wave)
+{
     resetSource();
     if (path == nullptr || path[0] == '\0')
         return 0;

@@ -53,7 +53,10 @@ TEST(FractionOf, ShareOfADuration)
     EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 1250), 0.5);
     EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 2000), 2.0);
     EXPECT_DOUBLE_EQ(fractionOf(1000, 0, 1000), 1.0);   // no division by zero
-    EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 900), 0.0);  // before the start
+    // The millisecond clock wraps: the elapsed time is the unsigned difference.
+    EXPECT_DOUBLE_EQ(fractionOf(0xFFFFFF00u, 512, 0), 0.5);
+    EXPECT_DOUBLE_EQ(fractionOf(0xFFFFFF00u, 512, 0x100), 1.0);
+    EXPECT_GT(fractionOf(1000, 500, 900), 1.0);  // before the start: read as almost a full wrap later
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ std::string expectedStream(const std::string& data, size_t loop, bool once, size
     return s.substr(0, bytes);
 }
 
+// A real pause: a wait on an event that nobody sets.
+void pause(DWORD milliseconds)
+{
+    HANDLE never = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    WaitForSingleObject(never, milliseconds);
+    CloseHandle(never);
+}
+
 // Byte of the first 4-byte frame where the two differ, or -1 when equal.
 long firstDifference(const std::string& a, const std::string& b)
 {
@@ -242,6 +250,43 @@ TEST_F(StreamPlayerTest, BadSourcesAreRefusedAndLeaveSilence)
     }
     EXPECT_EQ(0, player.openRaw("mus/missing.snd", 0));
     EXPECT_EQ(0, player.openWav("", 0));
+}
+
+// A notification the ring gave while a source switch held the stream (the
+// audio thread reached it just before the switch stopped the ring) belongs
+// to the old source: the new one starts from its first byte and its clock
+// from 0, whichever notification it was.
+struct StaleNotification {
+    HANDLE event;
+    static void fire(void* self)
+    {
+        SetEvent(static_cast<StaleNotification*>(self)->event);
+        pause(30);  // time for the refill thread to take it and wait for the stream
+    }
+};
+
+TEST_F(StreamPlayerTest, ANotificationFromBeforeASwitchLeavesTheNewSourceAlone)
+{
+    const std::string first = stereoPattern(0, 150000);
+    const std::string second = stereoPattern(30000, 150000);
+    folder.write("mus/first.snd", loopingPcmFile(0, (uint32_t)first.size(), first));
+    folder.write("mus/second.snd", loopingPcmFile(0, (uint32_t)second.size(), second));
+    for (int event : {0, 1, 5}) {  // refill half 1, refill half 0, a clock step
+        SCOPED_TRACE(event);
+        ASSERT_EQ(1, player.openRaw("mus/first.snd", 0));
+        player.play(1);
+        playSteps(event == 1 ? 9 : 3);
+        StaleNotification stale = {player.events[event]};
+        hostDsoundOnNextStop(StaleNotification::fire, &stale);
+        ASSERT_EQ(1, player.openRaw("mus/second.snd", 0));
+        pause(30);
+        EXPECT_EQ(0u, player.playClock.load());
+        player.play(1);
+        const std::string out = playSteps(25);
+        EXPECT_EQ(-1, firstDifference(expectedStream(second, 0, false, out.size()), out));
+        EXPECT_EQ(2500u, player.playClock.load());
+        player.stop();
+    }
 }
 
 // The audio device pulls the mix on a thread of its own while the game
