@@ -9,3 +9,7 @@
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 
 DWORD GetFileAttributesA(LPCSTR path);
+
+// Host-internal, for the attributes and _access: 1 when the file at the
+// resolved host path counts as read-only.
+int hostIsReadOnly(const char* resolvedPath);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -335,8 +334,6 @@ TEST_F(SaveFolderTest, FoldersThatCannotBeMadeAreReported)
 
 TEST_F(SaveFolderTest, ReadOnlyProgramFolderSavesPerUser)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
     std::filesystem::permissions(root.path() + "/prog", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     FileLocator files;
     EXPECT_EQ(files.prepareSaveFolder(0, "Brand", "Game"), 1);
