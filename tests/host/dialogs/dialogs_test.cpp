@@ -311,9 +311,12 @@ TEST_F(DialogTest, OwnerGetsNoInputButItsPaintWhileTheDialogIsOpen)
             hostHeadlessCloseButton(ownerWindow);
         },
         owner.hwnd());
+    GetAsyncKeyState(VK_LBUTTON);
     EXPECT_EQ(21, run(owner.hwnd()));
+    owner.pumpAll();
     EXPECT_EQ(1u, owner.messagesOf(WM_PAINT).size());
     EXPECT_TRUE(owner.messagesOf(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(0, GetAsyncKeyState(VK_LBUTTON)) << "the press is not even latched for after the dialog";
     EXPECT_TRUE(owner.messagesOf(WM_CLOSE).empty());
     EXPECT_TRUE(IsWindow(owner.hwnd()));
 
