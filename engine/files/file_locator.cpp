@@ -167,14 +167,17 @@ int FileLocator::locate(const char* name, uint32_t kind, int askDisc)
     return 0;
 }
 
-int FileLocator::makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption)
+int FileLocator::makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption, int* ready)
 {
-    int made = name != nullptr && (name[0] == '\0' || isBareDataName(name)) && appendText(folder, folderSize, name);
-    if (made && !dirExists(folder))
-        made = crtMkdir(folder) == 0;
-    if (!made)
+    if (name == nullptr || (name[0] != '\0' && !isBareDataName(name)) || !appendText(folder, folderSize, name)) {
         MessageBoxA(nullptr, saveFolderText, caption, MB_OK);
-    return made;
+        return 0;
+    }
+    if (!dirExists(folder) && crtMkdir(folder) != 0) {
+        MessageBoxA(nullptr, saveFolderText, caption, MB_OK);
+        *ready = 0;
+    }
+    return 1;
 }
 
 int FileLocator::prepareSaveFolder(uint32_t saveType, const char* brandFolder, const char* gameFolder)
@@ -194,12 +197,21 @@ int FileLocator::prepareSaveFolder(uint32_t saveType, const char* brandFolder, c
     static const int folders[4] = {0, CSIDL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PERSONAL};
     char folder[sizeof saveFolder] = {};
     int ready = 1;
+    int formed;
     if (saveType != 0 && specialFolderPath(folders[saveType], folder, sizeof folder)) {
-        ready &= appendText(folder, sizeof folder, "\\") && makeSaveLevel(folder, sizeof folder, brandFolder, "Data Error 1");
-        ready &= appendText(folder, sizeof folder, "\\") && makeSaveLevel(folder, sizeof folder, gameFolder, "Data Error 2");
+        formed = appendText(folder, sizeof folder, "\\")
+                 && makeSaveLevel(folder, sizeof folder, brandFolder, "Data Error 1", &ready)
+                 && appendText(folder, sizeof folder, "\\")
+                 && makeSaveLevel(folder, sizeof folder, gameFolder, "Data Error 2", &ready);
     } else {
         std::snprintf(folder, sizeof folder, "%s", gameFolderPath);
-        ready &= makeSaveLevel(folder, sizeof folder, "save", "Data Error 2");
+        formed = makeSaveLevel(folder, sizeof folder, "save", "Data Error 2", &ready);
+    }
+    // Without one of its levels the folder is not the game's: saves then fail
+    // instead of landing a level higher.
+    if (!formed) {
+        saveFolder[0] = '\0';
+        return 0;
     }
     int written = std::snprintf(saveFolder, sizeof saveFolder, "%s\\", folder);
     return ready && written > 0 && (size_t)written < sizeof saveFolder;

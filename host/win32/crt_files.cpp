@@ -1,5 +1,6 @@
 #include "host/win32/crt_files.h"
 
+#include "host/win32/files.h"
 #include "host/win32/path_resolver.h"
 
 #include <sys/stat.h>
@@ -131,7 +132,8 @@ int crtMkdir(const char* path)
 int crtRemove(const char* path)
 {
     char resolved[4096];
-    if (!hostResolvePath(path, resolved, sizeof resolved, 0) || std::remove(resolved) != 0)
+    // Files only, as on Windows: a folder of the same name stays.
+    if (!hostResolvePath(path, resolved, sizeof resolved, 0) || ::unlink(resolved) != 0)
         return -1;
     hostForgetParentListing(resolved);
     return 0;
@@ -154,10 +156,9 @@ int crtAccess(const char* path, int mode)
     char resolved[4096];
     if (!hostResolvePath(path, resolved, sizeof resolved, 0))
         return -1;
-    int systemMode = F_OK;
-    if (mode & 2)
-        systemMode |= W_OK;
-    if (mode & 4)
-        systemMode |= R_OK;
-    return access(resolved, systemMode) == 0 ? 0 : -1;
+    const int systemMode = (mode & 4) ? R_OK : F_OK;
+    if (access(resolved, systemMode) != 0)
+        return -1;
+    // Writing is refused by the read-only attribute, as on Windows.
+    return (mode & 2) && hostIsReadOnly(resolved) ? -1 : 0;
 }

@@ -8,6 +8,16 @@
 
 #include <cstring>
 
+// The read-only attribute is the file's own: no write permission for its
+// owner, whoever asks (root included), or none for this user.
+int hostIsReadOnly(const char* resolvedPath)
+{
+    struct stat info;
+    if (stat(resolvedPath, &info) != 0)
+        return 0;
+    return (info.st_mode & S_IWUSR) == 0 || access(resolvedPath, W_OK) != 0;
+}
+
 DWORD GetFileAttributesA(LPCSTR path)
 {
     char resolved[4096];
@@ -17,7 +27,7 @@ DWORD GetFileAttributesA(LPCSTR path)
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (access(resolved, W_OK) != 0)
+    if (hostIsReadOnly(resolved))
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -347,17 +346,40 @@ TEST_F(SaveFolderTest, FoldersThatCannotBeMadeAreReported)
     ASSERT_EQ(hostHeadlessBoxCount(), 2);
     EXPECT_STREQ(hostHeadlessBox(0)->caption, "Data Error 1");
     EXPECT_STREQ(hostHeadlessBox(1)->caption, "Data Error 2");
-    // Folder names from the configuration never climb out of the base.
-    hostHeadlessQueueBoxAnswer(IDOK);
-    EXPECT_EQ(files.prepareSaveFolder(1, "..", "Game"), 0);
-    EXPECT_STREQ(hostHeadlessBox(2)->caption, "Data Error 1");
-    EXPECT_FALSE(std::filesystem::exists(root.path() + "/home/.local/Game"));
+}
+
+TEST_F(SaveFolderTest, ARefusedFolderNameLeavesNoSaveFolder)
+{
+    // Names from the configuration never climb out of the base, and a level
+    // is never dropped: the game's folder would land a level higher.
+    const struct {
+        const char* brand;
+        const char* game;
+        const char* caption;
+    } cases[] = {
+        {"..", "Game", "Data Error 1"},
+        {"a\\b", "Game", "Data Error 1"},
+        {"Brand", "..", "Data Error 2"},
+        {"Brand", "c:x", "Data Error 2"},
+    };
+    const std::string share = root.path() + "/home/.local/share";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(share);
+        const int boxes = hostHeadlessBoxCount();
+        hostHeadlessQueueBoxAnswer(IDOK);
+        FileLocator files;
+        std::strcpy(files.saveFolder, "before\\");
+        EXPECT_EQ(files.prepareSaveFolder(1, c.brand, c.game), 0) << c.brand << " " << c.game;
+        EXPECT_STREQ(files.saveFolder, "") << c.brand << " " << c.game;
+        ASSERT_EQ(hostHeadlessBoxCount(), boxes + 1) << c.brand << " " << c.game;
+        EXPECT_STREQ(hostHeadlessBox(boxes)->caption, c.caption);
+        EXPECT_FALSE(std::filesystem::exists(share + "/Game")) << c.brand << " " << c.game;
+        EXPECT_FALSE(std::filesystem::exists(root.path() + "/home/.local/Game"));
+    }
 }
 
 TEST_F(SaveFolderTest, ReadOnlyGameFolderSavesPerUser)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
     std::filesystem::permissions(root.path() + "/prog", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     FileLocator files;
     EXPECT_EQ(files.prepareSaveFolder(0, "Brand", "Game"), 1);
