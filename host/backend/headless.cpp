@@ -17,6 +17,7 @@
 #include "host/gdi/gdi_test_controls.h"
 #include "host/win32/com_state.h"
 #include "host/win32/crt_state.h"
+#include "host/win32/crt_write_faults.h"
 #include "host/win32/debug_capture.h"
 #include "host/win32/display_modes.h"
 #include "host/win32/display_text.h"
@@ -214,6 +215,7 @@ void hostHeadlessReset()
     gdiTestReset();
     hostDsoundTestReset();
     hostDshowTestReset();
+    hostCrtWriteFaultsReset();
 }
 
 int hostHeadlessKey(HWND window, const char* sdlKeyName, int down, int repeat)
