@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ScriptFile* script = new ScriptFile();
     static ScriptRecord* record = new ScriptRecord();
     for (long offset : {0L, 7L}) {
-        if (!script->load("script/start.sct", offset, "start"))
+        // As an archive entry: the script is what lies between its offset and the end.
+        const uint32_t entrySize = size > (size_t)offset ? (uint32_t)(size - (size_t)offset) : 0;
+        if (!script->load("script/start.sct", offset, "start", entrySize))
             continue;
         for (int i = 0; i < script->recordCount; ++i)
             script->recordAt(i, record);

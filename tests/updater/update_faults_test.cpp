@@ -34,8 +34,7 @@ protected:
     }
 };
 
-// Fails until the rename pass can take back the files it already replaced.
-TEST_F(UpdateFaultsTest, DISABLED_AFailureAtAnyCopyOrRenameLeavesTheGameAsItWas)
+TEST_F(UpdateFaultsTest, AFailureAtAnyCopyOrRenameLeavesTheGameAsItWas)
 {
     install();
     root.write("package/VORLINDE/grd.pac", "new grd");
