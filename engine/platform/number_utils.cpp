@@ -1,5 +1,7 @@
 #include "engine/platform/number_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 int isSpace(char c)
@@ -78,6 +80,11 @@ int32_t absValue(int32_t x)
 {
     // Through unsigned arithmetic so that the most negative value stays itself.
     return x < 0 ? (int32_t)(0u - (uint32_t)x) : x;
+}
+
+int32_t clampedSum(int64_t a, int64_t b, int64_t c)
+{
+    return (int32_t)std::clamp(a + b + c, (int64_t)INT32_MIN, (int64_t)INT32_MAX);
 }
 
 int32_t square(int32_t x)

@@ -3,7 +3,7 @@
 
 StreamPlayer::StreamPlayer()
     : file(nullptr), notify(nullptr), events{}, running(0), halfBytes(0), dataStart(0), loopStart(0),
-      dataLength(0), remaining(0), playClock(0), endMode(StreamLoop)
+      dataLength(0), remaining(0), playClock(0), endMode(StreamLoop), heldLoop{}, heldLoopBytes(0)
 {
 }
 

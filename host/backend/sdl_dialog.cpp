@@ -80,17 +80,29 @@ int middleTop(const RECT& r)
     return r.top + (r.bottom - r.top - hostDialogFontHeight()) / 2;
 }
 
+// Width of the first bytes of a text.
+int prefixWidth(const char* cp932, int bytes)
+{
+    char prefix[hostDialogTextSize];
+    std::memcpy(prefix, cp932, (size_t)bytes);
+    prefix[bytes] = '\0';
+    return hostDialogTextWidth(prefix);
+}
+
 void paintEdit(Painter& painter, const HostDialog& dialog, int index, const RECT& r)
 {
     const HostControlState& state = dialog.controls[index];
     const bool focused = dialog.focus == index;
     painter.fill(r.left, r.top, r.right, r.bottom, White);
     painter.frame(r, focused ? Accent : Frame, 1);
-    char before[hostDialogTextSize];
-    std::memcpy(before, state.text, (size_t)state.caret);
-    before[state.caret] = '\0';
     const int top = middleTop(r);
-    const int caretX = r.left + 3 + hostDialogTextWidth(before);
+    const int caretX = r.left + 3 + prefixWidth(state.text, state.caret);
+    int from = 0;
+    int to = 0;
+    hostDialogSelection(state, &from, &to);
+    if (focused && from != to)
+        painter.fill(r.left + 3 + prefixWidth(state.text, from), top, r.left + 3 + prefixWidth(state.text, to),
+                     top + hostDialogFontHeight(), ButtonDown);
     painter.text(state.text, r.left + 3, top, r.right - 2, Ink);
     if (!focused)
         return;

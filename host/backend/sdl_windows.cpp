@@ -187,6 +187,9 @@ int hostSdlWindowCreated(int slot)
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (sdl.window == nullptr)
         return 0;
+    // The renderer is made while the window is hidden: a GL renderer may
+    // recreate the window, which must not happen once it is on the screen.
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
     sdl.dirty = 1;
     apply(slot);
     return 1;

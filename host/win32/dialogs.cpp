@@ -89,7 +89,7 @@ void setText(HostControlState& state, const char* text)
     size_t length = cutLength(text, hostDialogTextSize - 1);
     std::memcpy(state.text, text, length);
     state.text[length] = '\0';
-    state.caret = (int)length;
+    state.caret = state.anchor = (int)length;
 }
 
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

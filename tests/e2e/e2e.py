@@ -18,6 +18,9 @@ REFERENCE = os.path.join(HERE, "reference")
 # Pixels allowed to differ (anti-aliasing, cursor) before a screenshot fails.
 MAX_DIFFERENT_PIXELS = 200
 
+# Every game a case started, so that none outlives a failed case.
+STARTED = []
+
 
 class Display:
     """One private Xvfb server for a case."""
@@ -77,9 +80,20 @@ class Display:
             time.sleep(0.1)
         raise AssertionError("no window titled %r appeared" % name)
 
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                              text=True, timeout=20, check=True).stdout
+        field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+        return field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+
     def screenshot(self, window, path):
-        subprocess.run(["import", "-window", window, path], env=self.env, check=True,
-                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What the screen shows where the window lies: `import -window <id>`
+        # raises the window and can wait for ever for a visibility event.
+        x, y, width, height = self.geometry(window)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                        "+repage", path], env=self.env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def press(self, window, key):
         """A real key press (XTEST) into the window, as a player types it."""
@@ -90,9 +104,11 @@ class Display:
 def different_pixels(shot, reference, crop=None):
     if crop:
         # Only this part of both pictures counts (leaves out what animates).
-        for path in (shot, reference):
-            subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".part.png"], check=True)
-        shot, reference = shot + ".part.png", reference + ".part.png"
+        # The cut pictures go beside the shot, never into the source tree.
+        parts = (shot + ".part.png", os.path.join(os.path.dirname(shot), "reference-" + os.path.basename(reference) + ".part.png"))
+        for path, part in zip((shot, reference), parts):
+            subprocess.run(["convert", path, "-crop", crop, "+repage", part], check=True)
+        shot, reference = parts
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
                             capture_output=True, text=True)
     text = result.stderr.strip()
@@ -140,8 +156,10 @@ def compare_screenshot(display, window, name, update, work, allowed=MAX_DIFFEREN
 
 
 def start_game(display, folder, binary=None):
-    return subprocess.Popen([binary or GAME], cwd=folder, env=display.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen([binary or GAME], cwd=folder, env=display.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    STARTED.append(process)
+    return process
 
 
 def expect_exit(process, timeout=20):
@@ -186,10 +204,10 @@ def case_second_instance(display, update, work):
 
 def case_demo(display, update, work):
     """The demo game: its first page, a click to the next, Esc and Yes to quit;
-    the system save is written beside the program at the end."""
+    the system save is written in the game folder at the end."""
     folder = os.path.join(work, "demo-game")
     shutil.copytree(DEMO, folder)
-    # A copy of the program, so that its save folder is this case's own.
+    # A copy of the program in a folder of its own: no save may land beside it.
     binary = os.path.join(work, "Vorlinde")
     shutil.copyfile(GAME, binary)
     os.chmod(binary, 0o755)
@@ -207,7 +225,9 @@ def case_demo(display, update, work):
     question = display.wait_window("確認")
     display.press(question, "Return")  # the default button: Yes
     expect_exit(game)
-    save = os.path.join(work, "save", "savedata.000")
+    if os.path.exists(os.path.join(work, "save")):
+        raise AssertionError("the save folder was made beside the program")
+    save = os.path.join(folder, "save", "savedata.000")
     if not os.path.exists(save):
         raise AssertionError("no system save was written")
     if os.path.getsize(save) != 1036314:
@@ -227,6 +247,11 @@ if __name__ == "__main__":
     try:
         CASES[sys.argv[3]](display, update, work)
     finally:
+        # A failed case leaves no game running behind it.
+        for process in STARTED:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

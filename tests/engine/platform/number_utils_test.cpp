@@ -42,6 +42,9 @@ TEST(Arithmetic, SmallHelpers)
     EXPECT_EQ(absValue(INT32_MIN), INT32_MIN);
     EXPECT_EQ(square(-300), 90000);
     EXPECT_EQ(square(65536), 0);  // wraps like 32-bit arithmetic
+    EXPECT_EQ(clampedSum(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(clampedSum(INT32_MIN, -1, INT32_MIN), INT32_MIN);
+    EXPECT_EQ(clampedSum(INT32_MAX, INT32_MIN, -5), -6);
     EXPECT_DOUBLE_EQ(degToRad(180.0f), 3.141592653589793 * 180.0 * 0.005555555555555556);
 }
 

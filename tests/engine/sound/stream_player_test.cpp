@@ -3,6 +3,8 @@
 // the step reached (its play clock moves on by 100 after any refill).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/sound/stream_player.h"
 #include "host/dsound/dsound_test_controls.h"
 #include "host/win32/threads.h"
@@ -133,6 +135,9 @@ TEST_F(StreamPlayerTest, LoopingSourcesContinueAtTheLoopStartWithoutAGap)
         {"long source", 300000, 100000, 300000, 100000, 40},
         {"odd sizes", 300003, 100002, 300000, 100000, 40},
         {"shorter than half the ring", 40000, 8000, 40000, 8000, 14},
+        {"one-frame loop", 40000, 39996, 40000, 39996, 14},
+        {"loop of one step", 60000, 60000 - 17640, 60000, 60000 - 17640, 14},
+        {"loop just over one step", 60000, 60000 - 17644, 60000, 60000 - 17644, 14},
     };
     for (const Case& c : cases) {
         const std::string data = stereoPattern(0, (int)(c.length / 4 + 1)).substr(0, c.length);
@@ -147,6 +152,19 @@ TEST_F(StreamPlayerTest, LoopingSourcesContinueAtTheLoopStartWithoutAGap)
         EXPECT_EQ((uint32_t)StreamLoop, player.endMode.load());
         player.stop();
     }
+}
+
+TEST_F(StreamPlayerTest, AShortLoopPlaysOnFromMemoryWhenTheFileIsCut)
+{
+    // Longer than the C library's read buffer, so a pass from the file reads it again.
+    const std::string data = stereoPattern(0, 15000);
+    folder.write("mus/short.snd", loopingPcmFile(60000 - 17000, 60000, data));
+    ASSERT_EQ(1, player.openRaw("mus/short.snd", 0));
+    // The first half of the ring was filled by the open; the second comes from the loop alone.
+    std::filesystem::resize_file(folder.path() + "/mus/short.snd", 0);
+    ASSERT_EQ(1, player.play(1));
+    const std::string out = playSteps(15);
+    EXPECT_EQ(-1, firstDifference(expectedStream(data, 60000 - 17000, false, out.size()), out));
 }
 
 TEST_F(StreamPlayerTest, PlayOnceEndsInSilenceWhileTheClockRunsOn)

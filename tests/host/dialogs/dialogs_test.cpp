@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/backend/headless.h"
+#include "host/win32/dialog_state.h"
 #include "host/win32/dialogs.h"
 #include "host/win32/win32.h"
 #include "tests/support/host_fixture.h"
@@ -280,6 +281,48 @@ TEST_F(DialogTest, EditBoxKeepsWholeDoubleByteCharactersWithinItsLimit)
     EXPECT_EQ(4, changes);
 }
 
+struct SelectCase {
+    const char* what;
+    int control;                // Ctrl held with the A key
+    std::vector<UINT> keys;     // after the A key, on "abc"
+    const char* typed;
+    std::string result;
+};
+
+TEST_F(DialogTest, CtrlASelectsTheWholeEditTextForWhatFollows)
+{
+    const SelectCase cases[] = {
+        {"typing replaces it", 1, {}, "xy", "xy"},
+        {"Backspace takes it", 1, {VK_BACK}, "", ""},
+        {"Delete takes it", 1, {VK_DELETE}, "", ""},
+        {"an arrow lets it go at its start", 1, {VK_LEFT}, "x", "xabc"},
+        {"A alone selects nothing", 0, {}, "x", "abcx"},
+    };
+    for (const SelectCase& c : cases) {
+        Observed observed = {};
+        static const SelectCase* row;
+        row = &c;
+        hostHeadlessQueueDialogDriver(
+            [](HWND dialog, void* context) {
+                HostDialog* open = hostDialogFind(dialog);
+                hostHeadlessDialogClick(dialog, EditId);
+                if (row->control)
+                    hostHeadlessKey(dialog, "Left Ctrl", 1, 0);
+                hostDialogKey(*open, 'A');
+                hostHeadlessKey(dialog, "Left Ctrl", 0, 0);
+                for (UINT key : row->keys)
+                    hostDialogKey(*open, key);
+                hostHeadlessDialogTypeText(dialog, row->typed);
+                char text[64];
+                GetDlgItemTextA(dialog, EditId, text, sizeof text);
+                static_cast<Observed*>(context)->edit = text;
+            },
+            &observed);
+        run(nullptr);
+        EXPECT_EQ(c.result, observed.edit) << c.what;
+    }
+}
+
 TEST_F(DialogTest, DialogLeftOpenGetsTheCloseBoxThenEnds)
 {
     hostHeadlessQueueDialogDriver([](HWND, void*) {}, nullptr);
@@ -311,9 +354,12 @@ TEST_F(DialogTest, OwnerGetsNoInputButItsPaintWhileTheDialogIsOpen)
             hostHeadlessCloseButton(ownerWindow);
         },
         owner.hwnd());
+    GetAsyncKeyState(VK_LBUTTON);
     EXPECT_EQ(21, run(owner.hwnd()));
+    owner.pumpAll();
     EXPECT_EQ(1u, owner.messagesOf(WM_PAINT).size());
     EXPECT_TRUE(owner.messagesOf(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(0, GetAsyncKeyState(VK_LBUTTON)) << "the press is not even latched for after the dialog";
     EXPECT_TRUE(owner.messagesOf(WM_CLOSE).empty());
     EXPECT_TRUE(IsWindow(owner.hwnd()));
 
