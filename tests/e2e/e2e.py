@@ -162,6 +162,14 @@ def start_game(display, folder, binary=None):
     return process
 
 
+def stop_games():
+    """A failed case leaves no game running behind it."""
+    for process in STARTED:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def expect_exit(process, timeout=20):
     try:
         process.wait(timeout=timeout)
@@ -247,11 +255,7 @@ if __name__ == "__main__":
     try:
         CASES[sys.argv[3]](display, update, work)
     finally:
-        # A failed case leaves no game running behind it.
-        for process in STARTED:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+        stop_games()
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

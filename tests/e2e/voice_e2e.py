@@ -139,12 +139,7 @@ def case_voiced_page(display, work, binary, demo, script_tool):
     shutil.copyfile(binary, program)
     os.chmod(program, 0o755)
     game = e2e.start_game(display, folder, program)
-    try:
-        window = display.wait_window("ヴォルリンデ体験版", timeout=60.0)
-    except AssertionError:
-        ended = game.poll()
-        game.kill()
-        raise AssertionError("no game window (exit status %s): %s" % (ended, game.communicate()[1][-2000:]))
+    window = display.wait_window("ヴォルリンデ体験版", timeout=60.0)
     heard_while_page_up(display, window, work, audio)
 
     # Once the page is complete a click advances it, the background changes
@@ -180,6 +175,7 @@ if __name__ == "__main__":
         case_voiced_page(display, work, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                          os.path.abspath(sys.argv[3]))
     finally:
+        e2e.stop_games()
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
