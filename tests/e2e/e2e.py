@@ -65,12 +65,18 @@ class Display:
         return found
 
     def wait_window(self, name, timeout=20.0, count=1):
-        """The id of a window titled exactly name (the newest, once count of them exist)."""
+        """The id of a window titled exactly name (the newest, once count of them exist).
+        A window counts once it has stayed a second: the X window of a game window
+        can make way for another as its renderer starts (taking a picture of the
+        one that went away hangs)."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             ids = self.windows(name)
             if len(ids) >= count:
-                return ids[-1]
+                time.sleep(1.0)
+                if ids[-1] in self.windows(name):
+                    return ids[-1]
+                continue
             time.sleep(0.1)
         raise AssertionError("no window titled %r appeared" % name)
 
