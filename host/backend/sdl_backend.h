@@ -19,7 +19,10 @@ void hostSdlWindowExposed(int slot);
 // Brings every SDL window up to its host window's state.
 void hostSdlApplyWindowChanges();
 void hostSdlViewSize(int slot, int* width, int* height);
+// The whole frame.
 int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes);
+// Only `changed` differs from the slot's last frame.
+int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed);
 // The slot of the top-level window that SDL knows by id, or -1.
 int hostSdlSlotOfWindowId(Uint32 windowId);
 SDL_Window* hostSdlWindowOf(int slot);

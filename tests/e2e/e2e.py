@@ -72,8 +72,17 @@ class Display:
         raise AssertionError("no window titled %r appeared" % name)
 
     def screenshot(self, window, path):
-        subprocess.run(["import", "-window", window, path], env=self.env, check=True,
-                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """The window's area of the screen. Taken from the root window: asked
+        for the window itself, import may wait for an expose that a still
+        window, which repaints nothing, never sends."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                              text=True, timeout=20, check=True).stdout
+        geometry = {key: int(value) for key, value in re.findall(
+            r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", info)}
+        crop = "%dx%d+%d+%d" % (geometry["Width"], geometry["Height"],
+                                geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"])
+        subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", path], env=self.env,
+                       check=True, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def press(self, window, key):
         """A real key press (XTEST) into the window, as a player types it."""
