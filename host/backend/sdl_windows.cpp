@@ -64,12 +64,13 @@ void coverScreen(SDL_Window* window)
     SDL_SetWindowSize(window, screen.w, screen.h);
 }
 
-void apply(int slot)
+// 1 when it changed the SDL window.
+int apply(int slot)
 {
     SdlSlot& sdl = slots[slot];
     const HostWindowRecord* record = hostWindowAt(slot);
     if (!sdl.dirty || sdl.window == nullptr || record == nullptr)
-        return;
+        return 0;
     sdl.dirty = 0;
     char title[sizeof(sdl.title)];
     hostDisplayText(record->title, title, sizeof(title));
@@ -105,7 +106,7 @@ void apply(int slot)
         sdl.x = sdl.y = -1000000;
     }
     if (sdl.fullScreen)
-        return;
+        return 1;
     int bordered = (record->style & WS_CAPTION) == WS_CAPTION;
     if (bordered != sdl.bordered) {
         sdl.bordered = bordered;
@@ -125,6 +126,7 @@ void apply(int slot)
         sdl.y = origin.y;
         SDL_SetWindowPosition(sdl.window, origin.x, origin.y);
     }
+    return 1;
 }
 
 void releaseTexture(SdlSlot& sdl)
@@ -137,10 +139,20 @@ void releaseTexture(SdlSlot& sdl)
 
 } // namespace
 
-void hostSdlApplyWindowChanges()
+int hostSdlApplyWindowChanges()
 {
+    int changed = 0;
     for (int slot = 0; slot < hostMaxWindows; ++slot)
-        apply(slot);
+        changed |= apply(slot);
+    return changed;
+}
+
+SDL_Window* hostSdlAnyWindow()
+{
+    for (const SdlSlot& sdl : slots)
+        if (sdl.window)
+            return sdl.window;
+    return nullptr;
 }
 
 int hostSdlWindowCreated(int slot)
@@ -159,6 +171,9 @@ int hostSdlWindowCreated(int slot)
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (sdl.window == nullptr)
         return 0;
+    // Made now, while the window is hidden: a GL renderer makes SDL create
+    // the window anew, which a shown window would show.
+    sdl.renderer = hostSdlCreateRenderer(sdl.window);
     sdl.dirty = 1;
     apply(slot);
     return 1;
@@ -228,7 +243,7 @@ int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int heigh
     apply(top);
     SdlSlot& topSdl = slots[top];
     if (topSdl.renderer == nullptr)
-        topSdl.renderer = SDL_CreateRenderer(topSdl.window, -1, 0);
+        topSdl.renderer = hostSdlCreateRenderer(topSdl.window);
     if (topSdl.renderer == nullptr)
         return 0;
     SdlSlot& sdl = slots[slot];
