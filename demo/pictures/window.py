@@ -35,6 +35,14 @@ def draw(sections, out):
     bar.text(16, 8, "メニュー", 18, "#fff0c0")
     yield bar, os.path.join(out, "sys_window_menu.png")
 
+    select = sections["SELECT"]
+    w, h = int(select["SELECT_WIDTH"].value), int(select["SELECT_HEIGHT"].value)
+    choice = Canvas(w, 3 * h)
+    for state, (fill, edge) in enumerate((("#101848d8", "#8890d0"), ("#3848a0e8", "white"),
+                                          ("#c89030f0", "#fff0b0"))):
+        choice.rect(0, state * h, w, h, fill, edge, radius=h // 2, stroke_width=2)
+    yield choice, os.path.join(out, "sys_select.png")
+
     box = sections["MESSAGE"]
     number = {key: int(line.value) for key, line in box.items()}
     w, h = number["MES_WIDTH"], number["MES_HEIGHT"]

@@ -9,12 +9,13 @@ import shutil
 import sys
 import tempfile
 
+import cases_scene
 import cases_screens
 import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens):
+for module in (cases_start, cases_screens, cases_scene):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

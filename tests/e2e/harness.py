@@ -24,6 +24,8 @@ TITLE = "ヴォルリンデ体験版"
 # no hover look gets into a screenshot.
 REST = (4, 596)
 RATE, CHANNELS = 44100, 2
+# The lines of the message window, without the click-wait mark.
+PAGE_TEXT = "690x120+28+430"
 
 
 class Settings:
@@ -210,14 +212,12 @@ class Game:
         shutil.copyfile(Settings.game, self.binary)
         os.chmod(self.binary, 0o755)
         self.process = self._window = None
-        self.sound = None
 
     def start(self, sound=None):
         """Starts the program; with sound, the mixed output goes to that file."""
         env = dict(self.display.env)
         if sound:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
-            self.sound = sound
         self.process = start_in(self.display, self.folder, self.binary, env)
         self._window = self.display.wait_window(TITLE)
         return self
@@ -284,6 +284,37 @@ class Game:
         self.display.xdotool("mouseup", "1")
         self.move(*REST)
 
+    def shot(self, name, crop=None):
+        """A screenshot of the window (only the crop of it, when given)."""
+        path = os.path.join(Settings.work, name + ".png")
+        self.display.screenshot(lambda: self.window, path)
+        if crop:
+            subprocess.run(["convert", path, "-crop", crop, "+repage", path], check=True)
+        return path
+
+    def wait_still(self, crop, what="the screen to settle"):
+        """Waits until the crop shows the same picture twice, a moment apart."""
+        previous = self.shot("still-a", crop)
+
+        def still():
+            nonlocal previous
+            time.sleep(0.6)
+            now = self.shot("still-b", crop)
+            if different_pixels(now, previous) == 0:
+                return True
+            shutil.copyfile(now, previous)
+            return False
+        wait_for(still, what)
+
+    def advance(self, crop=PAGE_TEXT):
+        """Clicks the finished page away and waits until the next one is
+        finished: its text differs from the old page's and stands still."""
+        self.wait_still(crop, "the page to be finished")
+        old = shutil.copyfile(self.shot("old-page", crop), os.path.join(Settings.work, "old-page-kept.png"))
+        self.click(400, 300)
+        wait_for(lambda: different_pixels(self.shot("new-page", crop), old) > 0, "the next page")
+        self.wait_still(crop, "the next page to be finished")
+
     def key(self, name):
         self.display.press(self.window, name)
 
@@ -305,15 +336,29 @@ class Game:
         self.process = None
 
 
-def sound_samples(path):
-    """The disk driver's output as 16-bit signed samples (44100 Hz stereo)."""
-    samples = array.array("h")
-    with open(path, "rb") as f:
-        samples.frombytes(f.read()[: os.path.getsize(path) // 2 * 2])
-    return samples
+class Sound:
+    """The disk driver's output: 16-bit signed samples, 44100 Hz stereo,
+    written as they are played, so the file's size is the time played."""
 
+    def __init__(self, path):
+        self.path = path
 
-def loudness(samples, start_second, end_second):
-    """The mean absolute level of the samples in that span of seconds."""
-    part = samples[int(start_second * RATE) * CHANNELS: int(end_second * RATE) * CHANNELS]
-    return sum(abs(s) for s in part) / len(part) if part else 0.0
+    def now(self):
+        """The position played so far, in bytes of the file."""
+        return os.path.getsize(self.path) if os.path.exists(self.path) else 0
+
+    def wait_played(self, seconds):
+        """Waits until that many more seconds have been played; their span."""
+        start = self.now()
+        end = start + int(seconds * RATE) * CHANNELS * 2
+        wait_for(lambda: self.now() >= end, "%.1f s of sound" % seconds, timeout=PATIENCE + seconds)
+        return start, end
+
+    def levels(self, start, end, step_seconds):
+        """The mean absolute level of each step of the span start..end."""
+        samples = array.array("h")
+        with open(self.path, "rb") as f:
+            f.seek(start)
+            samples.frombytes(f.read(end - start)[: (end - start) // 4 * 4])
+        step = int(step_seconds * RATE) * CHANNELS
+        return [sum(abs(s) for s in samples[i: i + step]) / step for i in range(0, len(samples) - step + 1, step)]
