@@ -18,7 +18,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e  # noqa: E402
+import harness  # noqa: E402
 
 SCRIPT = """0x50 20 u16:1
 label start
@@ -58,7 +58,7 @@ def make_game(work, demo, script_tool):
     with open(source, "w", encoding="utf-8") as out:
         out.write(SCRIPT)
     subprocess.run([script_tool, "compile", source, os.path.join(folder, "script", "start.sct")], check=True)
-    os.makedirs(os.path.join(folder, "voice"))
+    os.makedirs(os.path.join(folder, "voice"), exist_ok=True)
     write_voice(os.path.join(folder, "voice", "v_hello.wav"))
     return folder
 
@@ -138,8 +138,13 @@ def case_voiced_page(display, work, binary, demo, script_tool):
     program = os.path.join(work, "Vorlinde")
     shutil.copyfile(binary, program)
     os.chmod(program, 0o755)
-    game = e2e.start_game(display, folder, program)
-    window = display.wait_window("ヴォルリンデ体験版", timeout=60.0)
+    game = harness.start_in(display, folder, program)
+    try:
+        window = display.wait_window("ヴォルリンデ体験版", timeout=60.0)
+    except AssertionError:
+        ended = game.poll()
+        game.kill()
+        raise AssertionError("no game window (exit status %s): %s" % (ended, game.communicate()[1][-2000:]))
     heard_while_page_up(display, window, work, audio)
 
     # Once the page is complete a click advances it, the background changes
@@ -163,19 +168,18 @@ def case_voiced_page(display, work, binary, demo, script_tool):
     display.press(window, "Escape")
     question = display.wait_window("確認")
     display.press(question, "Return")
-    e2e.expect_exit(game)
+    harness.expect_exit(game)
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    display = e2e.Display()
+    display = harness.Display()
     work = tempfile.mkdtemp(prefix="vorlinde-e2e-voice-")
     try:
         case_voiced_page(display, work, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                          os.path.abspath(sys.argv[3]))
     finally:
-        e2e.stop_games()
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
