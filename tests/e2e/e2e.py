@@ -228,7 +228,57 @@ def case_demo(display, update, work):
         raise AssertionError("the system save has %d bytes" % os.path.getsize(save))
 
 
-CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo}
+def case_save_kill(display, update, work):
+    """The game killed (SIGKILL) at random moments while it quits, which
+    writes the system save, again and again: the save left on disk is always
+    a whole one, the new or the previous."""
+    import random
+    folder = os.path.join(work, "demo-game")
+    shutil.copytree(DEMO, folder)
+    save = os.path.join(folder, "save", "savedata.000")
+
+    def save_size():
+        return os.path.getsize(save) if os.path.exists(save) else None
+
+    def quit(game):
+        """Esc and Yes; the moment the answer was given."""
+        display.press(display.wait_window("ヴォルリンデ体験版"), "Escape")
+        display.press(display.wait_window("確認"), "Return")
+        return time.time()
+
+    # One whole run first: how long the quit takes.
+    game = start_game(display, folder)
+    answered = quit(game)
+    expect_exit(game)
+    quitting = time.time() - answered
+    if save_size() != 1036314:
+        raise AssertionError("the first run left a save of %s bytes" % save_size())
+    rng = random.Random(12)
+    cut = 0
+    for round in range(20):
+        game = start_game(display, folder)
+        answered = quit(game)
+        # Half the kills land while the new save is being written, as soon
+        # as its temporary file shows; the others anywhere in the quit.
+        deadline = answered + rng.uniform(0.0, quitting * 1.2)
+        while time.time() < deadline or round % 2 == 0:
+            if round % 2 == 0 and os.path.exists(save + ".tmp"):
+                time.sleep(rng.uniform(0.0, 0.0005))
+                break
+            if game.poll() is not None:
+                break
+        game.kill()
+        game.wait()
+        if save_size() != 1036314:
+            raise AssertionError("round %d: the kill left a save of %s bytes" % (round, save_size()))
+        if os.path.exists(save + ".tmp"):
+            cut += 1
+            os.remove(save + ".tmp")
+    print("%d of 20 kills cut a new save short" % cut)
+
+
+CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo,
+         "save_kill": case_save_kill}
 
 if __name__ == "__main__":
     if len(sys.argv) < 4 or sys.argv[3] not in CASES:
