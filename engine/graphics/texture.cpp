@@ -193,8 +193,8 @@ int Texture::loadGrp(IDirect3DDevice9* device, const char* path, uint32_t archiv
     release();
     if (device == nullptr)
         return 0;
-    // The header is read first, so that only the bytes it claims, all inside
-    // the entry, are held in memory.
+    // The header is read first, so that only the bytes it claims that lie
+    // inside the entry are held in memory.
     EntryFile entry;
     uint8_t header[GrpImage::HeaderSize];
     GrpImage image;
@@ -205,8 +205,9 @@ int Texture::loadGrp(IDirect3DDevice9* device, const char* path, uint32_t archiv
     if (SUCCEEDED(device->GetDeviceCaps(&caps)) &&
         (image.width > caps.MaxTextureWidth || image.height > caps.MaxTextureHeight))
         return 0;
-    const size_t length = GrpImage::HeaderSize + (size_t)image.alphaSize + image.redSize + image.greenSize +
-                          image.blueSize;
+    const uint64_t claimed = (uint64_t)GrpImage::HeaderSize + image.alphaSize + image.redSize + image.greenSize +
+                             image.blueSize;
+    const size_t length = (size_t)std::min<uint64_t>(claimed, entry.size);
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length]);
     if (data == nullptr || !entry.read(data.get(), length))
         return 0;

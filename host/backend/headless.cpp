@@ -17,6 +17,7 @@
 #include "host/gdi/gdi_test_controls.h"
 #include "host/win32/com_state.h"
 #include "host/win32/crt_state.h"
+#include "host/win32/crt_write_faults.h"
 #include "host/win32/debug_capture.h"
 #include "host/win32/display_modes.h"
 #include "host/win32/display_text.h"
@@ -71,6 +72,18 @@ Frame& frameOf(int slot)
     return frames[slot];
 }
 
+// The size the player gave a window's view; 0 while it is the client's size.
+struct ResizedView {
+    int width = 0;
+    int height = 0;
+};
+
+ResizedView& resizedViewOf(int slot)
+{
+    static ResizedView views[hostMaxWindows];
+    return views[slot];
+}
+
 int defaultUnexpectedBox(const HostBoxRecord& box)
 {
     return hostBoxFallback(box.text, box.caption, box.flags);
@@ -79,12 +92,14 @@ int defaultUnexpectedBox(const HostBoxRecord& box)
 int headlessWindowCreated(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
     return 1;
 }
 
 void headlessWindowDestroyed(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
 }
 
 void headlessWindowChanged(int)
@@ -104,6 +119,9 @@ void headlessViewSize(int slot, int* width, int* height)
     if (record->fullScreen) {
         *width = displayFake.desktop.width;
         *height = displayFake.desktop.height;
+    } else if (resizedViewOf(slot).width > 0) {
+        *width = resizedViewOf(slot).width;
+        *height = resizedViewOf(slot).height;
     } else {
         hostClientSize(*record, width, height);
     }
@@ -185,8 +203,10 @@ const HostBackendOps hostHeadlessOps = {
 void hostHeadlessReset()
 {
     hostWindowTableReset();
-    for (int slot = 0; slot < hostMaxWindows; ++slot)
+    for (int slot = 0; slot < hostMaxWindows; ++slot) {
         frameOf(slot) = Frame{};
+        resizedViewOf(slot) = ResizedView{};
+    }
     hostQueueReset();
     hostInputReset();
     hostKeyStateReset();
@@ -202,6 +222,7 @@ void hostHeadlessReset()
     gdiTestReset();
     hostDsoundTestReset();
     hostDshowTestReset();
+    hostCrtWriteFaultsReset();
 }
 
 int hostHeadlessKey(HWND window, const char* sdlKeyName, int down, int repeat)
@@ -337,6 +358,13 @@ uint64_t hostHeadlessRandDrawCount()
 int hostHeadlessComInitCount()
 {
     return hostComInitCount();
+}
+
+void hostHeadlessResizeView(HWND window, int width, int height)
+{
+    const HostWindowRecord* record = hostWindowFind(window);
+    if (record != nullptr)
+        resizedViewOf(hostWindowSlot(*record)) = ResizedView{width > 0 ? width : 0, height > 0 ? height : 0};
 }
 
 void hostHeadlessCaptureDebug(int on)

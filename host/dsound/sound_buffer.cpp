@@ -271,11 +271,21 @@ HRESULT IDirectSoundBuffer::SetFrequency(DWORD frequency)
 HRESULT IDirectSoundBuffer::Stop()
 {
     HostSoundBuffer* b = self(this);
-    Guard guard(hostMixerLock());
-    if (b->playing) {
-        b->playing = false;
-        hostMixerSignalStop(b);
+    void (*hook)(void*) = nullptr;
+    void* context = nullptr;
+    {
+        Guard guard(hostMixerLock());
+        if (b->playing) {
+            b->playing = false;
+            hostMixerSignalStop(b);
+        }
+        HostDsoundSwitches& switches = hostDsoundSwitches();
+        hook = switches.stopHook;
+        context = switches.stopHookContext;
+        switches.stopHook = nullptr;
     }
+    if (hook != nullptr)
+        hook(context);
     return DS_OK;
 }
 

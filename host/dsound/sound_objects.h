@@ -81,5 +81,7 @@ struct HostDsoundSwitches {
     int setPanCalls;
     int setFrequencyCalls;
     int restoreCalls;
+    void (*stopHook)(void*);  // run once by the next Stop, outside the lock
+    void* stopHookContext;
 };
 HostDsoundSwitches& hostDsoundSwitches();  // under the mixer lock

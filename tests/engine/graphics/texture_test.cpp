@@ -91,6 +91,7 @@ struct EntryCase {
     uint32_t offset;
     int64_t sizeDelta; // added to the picture's size; -9999: loose (size 0)
     int loaded;
+    uint32_t mark;     // the marked pixel as loaded; 0: not the picture
 };
 
 class GrpEntry : public TextureTest, public testing::WithParamInterface<EntryCase> {};
@@ -105,24 +106,26 @@ TEST_P(GrpEntry, ReadsOnlyItsEntry)
     const uint32_t size = c.sizeDelta == -9999 ? 0 : (uint32_t)((int64_t)grp.size() + c.sizeDelta);
     makeFilled(9, 2, 2, 0xFF000000);
     EXPECT_EQ(c.loaded, renderer->loadTexture(9, "grd.pac", c.offset, D3DPOOL_MANAGED, size));
-    if (c.loaded) {
+    if (c.mark != 0) {
         EXPECT_EQ(5u, slot(9).width);
-        EXPECT_EQ(0xFFFF0000u, pixel(9, 1, 2));
-    } else {
+        EXPECT_EQ(c.mark, pixel(9, 1, 2));
+    } else if (!c.loaded) {
         EXPECT_EQ(nullptr, slot(9).texture); // a failed load leaves the slot empty
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrpEntry,
-    testing::Values(EntryCase{"WholeEntry", 7, 0, 1},
-                    // The planes of a cut entry would reach into the next bytes.
-                    EntryCase{"EntryCutShort", 7, -1, 0},
-                    EntryCase{"EntryPastFileEnd", 7, 4, 0},
-                    EntryCase{"OffsetPastFileEnd", 4000, 0, 0},
+    testing::Values(EntryCase{"WholeEntry", 7, 0, 1, 0xFFFF0000},
+                    // A cut entry is decoded from its own bytes only, not the
+                    // next ones: the blue plane's last value is missing.
+                    EntryCase{"EntryCutShort", 7, -1, 1, 0xFFFF00FF},
+                    EntryCase{"EntryPastFileEnd", 7, 4, 0, 0},
+                    EntryCase{"OffsetPastFileEnd", 4000, 0, 0, 0},
                     // Without a size the file is read to its end: trailing bytes are harmless.
-                    EntryCase{"ToFileEnd", 7, -9999, 1},
-                    EntryCase{"WrongOffset", 6, 0, 0}),
+                    EntryCase{"ToFileEnd", 7, -9999, 1, 0xFFFF0000},
+                    // Another header is read: what it describes comes from the entry's bytes alone.
+                    EntryCase{"WrongOffset", 6, 0, 1, 0}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 // The locator's result (archive path, entry offset and size) is what the
