@@ -49,6 +49,8 @@ enum SettingsByte {
     SettingSaveAllowed = 104,      // 1 saving allowed, 0 forbidden by the script
 };
 
+class CardMinigame;
+
 class GameSystem {
 public:
     GameSystem();
@@ -355,6 +357,13 @@ public:
     int charaViewAction(uint32_t id, uint16_t value);
     int updateCharaViewLayer(int click);
 
+    // The card minigame: 1 when it runs (game mode ModeMinigame); its frame
+    // in place of the novel frame, 0 when it has ended; its end lets the
+    // script run on.
+    int startMinigame();
+    int minigameFrame();
+    int endMinigame();
+
     HINSTANCE hInstance;
     MainWindow window;
     Renderer renderer;
@@ -412,6 +421,7 @@ public:
     NaviIndicator navi;
     MoviePlayer movie;
     PlayerNames nameDialog;
+    CardMinigame* minigame;  // null while no minigame runs
 };
 
 // The replay's draw callback of layer 6.

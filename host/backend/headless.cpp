@@ -62,6 +62,7 @@ struct Frame {
     int width = 0;
     int height = 0;
     int presents = 0;
+    RECT changed = {0, 0, 0, 0};
 };
 
 // Built on first use, so static construction may present already.
@@ -126,17 +127,23 @@ void headlessViewSize(int slot, int* width, int* height)
     }
 }
 
-int headlessPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes)
+// Only the changed pixels are taken, as a window keeps the rest: a test
+// reading the frame sees what a window would show.
+int headlessPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed)
 {
     Frame& frame = frameOf(slot);
-    frame.pixels.resize((size_t)width * (size_t)height);
-    for (int row = 0; row < height; ++row) {
+    if (frame.presents == 0 || frame.width != width || frame.height != height) {
+        frame.pixels.assign((size_t)width * (size_t)height, 0);
+        changed = RECT{0, 0, width, height};
+    }
+    for (int row = changed.top; row < changed.bottom; ++row) {
         const uint32_t* source = reinterpret_cast<const uint32_t*>(
             reinterpret_cast<const uint8_t*>(pixels) + (size_t)row * pitchBytes);
         uint32_t* kept = &frame.pixels[(size_t)row * width];
-        for (int x = 0; x < width; ++x)
+        for (int x = changed.left; x < changed.right; ++x)
             kept[x] = source[x] | 0xFF000000u; // what the window shows: opaque
     }
+    frame.changed = changed;
     frame.width = width;
     frame.height = height;
     ++frame.presents;
@@ -458,6 +465,12 @@ const uint32_t* hostHeadlessLastFrame(HWND window, int* width, int* height)
     if (height)
         *height = frame.height;
     return frame.pixels.data();
+}
+
+RECT hostHeadlessLastChange(HWND window)
+{
+    const HostWindowRecord* record = hostWindowFind(window);
+    return record ? frameOf(hostWindowSlot(*record)).changed : RECT{0, 0, 0, 0};
 }
 
 int hostHeadlessPresentCount(HWND window)

@@ -102,6 +102,9 @@ int hostHeadlessWindowState(HWND window, HostWindowState* state);
 // The last frame presented to the window (A8R8G8B8 rows, no padding), or null.
 const uint32_t* hostHeadlessLastFrame(HWND window, int* width, int* height);
 int hostHeadlessPresentCount(HWND window);
+// The pixels the last present changed (empty: none; the whole frame when the
+// sender did not say).
+RECT hostHeadlessLastChange(HWND window);
 
 // Modal dialogs (host/win32/dialogs.h). Once WM_INITDIALOG has run, each
 // dialog takes the oldest queued driver, which acts as the user: clicks,

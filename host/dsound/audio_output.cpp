@@ -24,9 +24,12 @@ OutputState& output()
     return state;
 }
 
+// Nothing playing: the device pauses (SDL's lock is held here and may be
+// taken again), and the mix costs nothing until a buffer starts.
 void pullMix(void*, Uint8* stream, int length)
 {
-    hostMixerMix(reinterpret_cast<int16_t*>(stream), length / 4);
+    if (!hostMixerMix(reinterpret_cast<int16_t*>(stream), length / 4) && output().device != 0)
+        SDL_PauseAudioDevice(output().device, 1);
 }
 
 // Opens the device with standard error shut: the audio libraries print lines
@@ -80,6 +83,14 @@ int hostAudioOutputOpen()
     SDL_PauseAudioDevice(o.device, 0);
     o.users = 1;
     return 1;
+}
+
+void hostAudioOutputResume()
+{
+    OutputState& o = output();
+    std::lock_guard<std::mutex> guard(o.lock);
+    if (o.device != 0)
+        SDL_PauseAudioDevice(o.device, 0);
 }
 
 void hostAudioOutputClose()

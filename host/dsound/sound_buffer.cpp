@@ -203,11 +203,17 @@ HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
     HostSoundBuffer* b = self(this);
     if (reserved != 0 || priority != 0)
         return DSERR_INVALIDPARAM;
-    Guard guard(hostMixerLock());
-    if (b->lost)
-        return DSERR_BUFFERLOST;
-    b->looping = (flags & DSBPLAY_LOOPING) != 0;
-    b->playing = true;
+    int resume = 0;
+    {
+        Guard guard(hostMixerLock());
+        if (b->lost)
+            return DSERR_BUFFERLOST;
+        b->looping = (flags & DSBPLAY_LOOPING) != 0;
+        b->playing = true;
+        resume = hostMixerTakeIdle();
+    }
+    if (resume)
+        hostAudioOutputResume();
     return DS_OK;
 }
 

@@ -2,6 +2,7 @@
 // automatic behaviour of radio buttons and check boxes.
 #include <cstring>
 
+#include "host/backend/dialog_font.h"
 #include "host/win32/dialog_state.h"
 #include "host/win32/key_state.h"
 #include "host/win32/virtual_keys.h"
@@ -216,18 +217,28 @@ int hostDialogControlIndex(const HostDialog& dialog, int id)
     return -1;
 }
 
-int hostDialogUnitsToPixels(int units)
+int hostDialogUnitsToPixelsX(int units)
 {
-    return units * 3 / 2;
+    int width = 0;
+    int height = 0;
+    hostDialogBaseUnits(&width, &height);
+    return (units * width + 2) / 4;
+}
+
+int hostDialogUnitsToPixelsY(int units)
+{
+    int width = 0;
+    int height = 0;
+    hostDialogBaseUnits(&width, &height);
+    return (units * height + 4) / 8;
 }
 
 RECT hostDialogControlRect(const HostDialog& dialog, int index)
 {
     const DialogControl& control = dialog.source->controls[index];
-    const int x = hostDialogUnitsToPixels(control.x);
-    const int y = hostDialogUnitsToPixels(control.y);
-    return RECT{x, y, x + hostDialogUnitsToPixels(control.width),
-                y + hostDialogUnitsToPixels(control.height)};
+    const int x = hostDialogUnitsToPixelsX(control.x);
+    const int y = hostDialogUnitsToPixelsY(control.y);
+    return RECT{x, y, x + hostDialogUnitsToPixelsX(control.width), y + hostDialogUnitsToPixelsY(control.height)};
 }
 
 int hostDialogHitTest(const HostDialog& dialog, int x, int y)

@@ -33,13 +33,18 @@ struct HostDialog {
     char composition[hostDialogTextSize];  // CP932 text the input method is composing
 };
 
+// A registered template, or null.
+const DialogTemplate* hostDialogTemplate(WORD id);
 HostDialog* hostDialogFind(HWND window);
 // The innermost open dialog, or null.
 HostDialog* hostDialogTop();
 int hostDialogControlIndex(const HostDialog& dialog, int id);
 
-// Client pixels of dialog units: the dialog font's base units are 6 x 12.
-int hostDialogUnitsToPixels(int units);
+// Client pixels of dialog units, by the dialog font's base units: a
+// horizontal unit is a quarter of its average character width, a vertical one
+// an eighth of its height.
+int hostDialogUnitsToPixelsX(int units);
+int hostDialogUnitsToPixelsY(int units);
 RECT hostDialogControlRect(const HostDialog& dialog, int index);
 // The control under a client position that takes clicks, or -1.
 int hostDialogHitTest(const HostDialog& dialog, int x, int y);
