@@ -58,7 +58,7 @@ def make_game(work, demo, script_tool):
     with open(source, "w", encoding="utf-8") as out:
         out.write(SCRIPT)
     subprocess.run([script_tool, "compile", source, os.path.join(folder, "script", "start.sct")], check=True)
-    os.makedirs(os.path.join(folder, "voice"))
+    os.makedirs(os.path.join(folder, "voice"), exist_ok=True)
     write_voice(os.path.join(folder, "voice", "v_hello.wav"))
     return folder
 
