@@ -83,10 +83,14 @@ class Display:
 
 def different_pixels(shot, reference, crop=None):
     if crop:
-        # Only this part of both pictures counts (leaves out what animates).
-        for path in (shot, reference):
-            subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".part.png"], check=True)
-        shot, reference = shot + ".part.png", reference + ".part.png"
+        # Only this part of both pictures counts (leaves out what animates);
+        # the parts go beside the shot, never into the references.
+        parts = []
+        for path, suffix in ((shot, ".part.png"), (reference, ".reference-part.png")):
+            part = os.path.splitext(shot)[0] + suffix
+            subprocess.run(["convert", path, "-crop", crop, "+repage", part], check=True)
+            parts.append(part)
+        shot, reference = parts
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
                             capture_output=True, text=True)
     text = result.stderr.strip()
@@ -100,7 +104,8 @@ def compare_screenshot(display, window, name, update, work, allowed=MAX_DIFFEREN
                        patience=0.0, crop=None):
     """The window against its reference. With patience, the window is taken
     again until it matches or that many seconds have passed (text types itself
-    out at the game's own pace); an update waits the whole patience first."""
+    out at the game's own pace, a box draws itself once it is mapped); an
+    update waits the whole patience first."""
     shot = os.path.join(work, name + ".png")
     reference = os.path.join(REFERENCE, name + ".png")
     time.sleep(settle)
@@ -152,7 +157,7 @@ def case_no_data(display, update, work):
     os.mkdir(folder)
     game = start_game(display, folder)
     box = display.wait_window("エラー")
-    compare_screenshot(display, box, "no_data_script_error", update, work)
+    compare_screenshot(display, box, "no_data_script_error", update, work, patience=10)
     display.press(box, "Return")
     expect_exit(game)
 
@@ -165,13 +170,13 @@ def case_second_instance(display, update, work):
     first_box = display.wait_window("エラー")  # the first copy waits at its script error
     second = start_game(display, folder)
     refusal = display.wait_window("ERROR")
-    compare_screenshot(display, refusal, "second_instance_refused", update, work)
+    compare_screenshot(display, refusal, "second_instance_refused", update, work, patience=10)
     display.press(refusal, "Return")
     # Then the window-creation failure of the second copy.
     second_box = display.wait_window("エラー", count=2)
     if second_box == first_box:
         second_box = [i for i in display.windows("エラー") if i != first_box][-1]
-    compare_screenshot(display, second_box, "second_instance_window_error", update, work)
+    compare_screenshot(display, second_box, "second_instance_window_error", update, work, patience=10)
     display.press(second_box, "Return")
     expect_exit(second)
     display.press(first_box, "Return")
@@ -208,6 +213,18 @@ def case_demo(display, update, work):
         raise AssertionError("the system save has %d bytes" % os.path.getsize(save))
 
 
+def run_case(case, update):
+    """One case on its own display and in its own work folder."""
+    display = Display()
+    work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
+    try:
+        case(display, update, work)
+    finally:
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
 CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo}
 
 if __name__ == "__main__":
@@ -215,12 +232,4 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     GAME = os.path.abspath(sys.argv[1])
     DEMO = os.path.abspath(sys.argv[2])
-    update = "--update" in sys.argv
-    display = Display()
-    work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
-    try:
-        CASES[sys.argv[3]](display, update, work)
-    finally:
-        display.close()
-        shutil.rmtree(work, ignore_errors=True)
-    print("ok")
+    run_case(CASES[sys.argv[3]], "--update" in sys.argv)
