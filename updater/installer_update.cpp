@@ -59,7 +59,8 @@ bool copyTimes(const char* destination, const char* source)
                         && SetFileTime(to, &creation, &access, &write);
     CloseHandle(from);
     CloseHandle(to);
-    return copied;
+    // The game program must stay a program once it is replaced.
+    return copied && hostCopyFileMode(destination, source);
 }
 
 // One file of the package on its way in: the copy beside its destination,

@@ -6,7 +6,7 @@
 #include "engine/platform/path_utils.h"
 #include "engine/platform/sjis.h"
 #include "host/win32/crt_files.h"
-#include "host/win32/module.h"
+#include "host/win32/files.h"
 #include "host/win32/special_folders.h"
 #include "host/win32/user.h"
 
@@ -182,15 +182,17 @@ int FileLocator::makeSaveLevel(char* folder, size_t folderSize, const char* name
 
 int FileLocator::prepareSaveFolder(uint32_t saveType, const char* brandFolder, const char* gameFolder)
 {
-    char program[1024] = {};
-    char programFolder[1024] = {};
-    if (GetModuleFileNameA(nullptr, program, sizeof program) == 0 || !splitPath(program, programFolder, sizeof programFolder))
-        programFolder[0] = '\0';
+    // Type 0 saves beside the game: one program serves many game folders, so
+    // the game folder (where the game was started) stands for the program's.
+    char gameFolderPath[1024] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof gameFolderPath, gameFolderPath);
+    if (length == 0 || length >= sizeof gameFolderPath || !appendText(gameFolderPath, sizeof gameFolderPath, "\\"))
+        gameFolderPath[0] = '\0';
     // Types beyond 3 have no folder of their own.
     if (saveType > 3)
         saveType = 0;
-    // A program folder that may not be written sends the saves to the user's data.
-    if (programFolder[0] == '\0' || crtAccess(programFolder, 2) != 0)
+    // A game folder that may not be written sends the saves to the user's data.
+    if (gameFolderPath[0] == '\0' || crtAccess(gameFolderPath, 2) != 0)
         saveType = 1;
     static const int folders[4] = {0, CSIDL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PERSONAL};
     char folder[sizeof saveFolder] = {};
@@ -202,7 +204,7 @@ int FileLocator::prepareSaveFolder(uint32_t saveType, const char* brandFolder, c
                  && appendText(folder, sizeof folder, "\\")
                  && makeSaveLevel(folder, sizeof folder, gameFolder, "Data Error 2", &ready);
     } else {
-        std::snprintf(folder, sizeof folder, "%s", programFolder);
+        std::snprintf(folder, sizeof folder, "%s", gameFolderPath);
         formed = makeSaveLevel(folder, sizeof folder, "save", "Data Error 2", &ready);
     }
     // Without one of its levels the folder is not the game's: saves then fail

@@ -211,12 +211,15 @@ int GameSystem::loadSlot(uint32_t slot, uint32_t keptButtons)
     char path[SavePathSize];
     if (!saveDataPath(path, sizeof(path), files.saveFolder, slot))
         return 0;
+    // No file is no save yet (a first run has no system slot): nothing to say.
+    if (crtAccess(path, 0) != 0)
+        return 0;
     // The whole file is read and checked before anything of the game changes;
     // the system data is mended field by field instead.
     const bool system = slot == SystemSlot;
     std::vector<uint8_t> file(system ? SystemSaveFile::Size : SlotSaveFile::Size);
     if (!readExactFile(path, file.data(), (uint32_t)file.size()) || !(system || slotFileValid(file.data()))) {
-        debugPrintf("save slot %03u is missing or damaged\n", slot);
+        debugPrintf("save slot %03u is damaged\n", slot);
         return 0;
     }
     buttonCount = keptButtons;

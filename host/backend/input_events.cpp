@@ -53,18 +53,18 @@ int toShort(int value)
     return value < -32768 ? -32768 : (value > 32767 ? 32767 : value);
 }
 
-// Client pixels of a view position; in full screen the view is the screen and
-// the frame sits letterboxed inside it.
+// Client pixels of a view position. The frame sits letterboxed in the view:
+// the screen in full screen, and a window the player resized.
 POINT clientPosition(const HostWindowRecord& record, int viewX, int viewY)
 {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    hostClientSize(record, &clientWidth, &clientHeight);
+    int viewWidth = 0;
+    int viewHeight = 0;
+    hostBackendOps().viewSize(hostWindowSlot(record), &viewWidth, &viewHeight);
     POINT client = {viewX, viewY};
-    if (record.fullScreen) {
-        int clientWidth = 0;
-        int clientHeight = 0;
-        hostClientSize(record, &clientWidth, &clientHeight);
-        int viewWidth = 0;
-        int viewHeight = 0;
-        hostBackendOps().viewSize(hostWindowSlot(record), &viewWidth, &viewHeight);
+    if (viewWidth != clientWidth || viewHeight != clientHeight) {
         HostViewRect picture = hostLetterbox(clientWidth, clientHeight, viewWidth, viewHeight);
         int x = 0;
         int y = 0;

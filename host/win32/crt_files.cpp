@@ -1,5 +1,6 @@
 #include "host/win32/crt_files.h"
 
+#include "host/win32/crt_write_faults.h"
 #include "host/win32/files.h"
 #include "host/win32/path_resolver.h"
 
@@ -107,6 +108,10 @@ FILE* crtFopen(const char* path, const char* mode)
     }
     int update = std::strchr(mode, '+') != nullptr;
     int binary = std::strchr(mode, 'b') != nullptr;
+    if (mode[0] != 'r' && hostCrtWriteStepFails()) {
+        errno = EACCES;
+        return nullptr;
+    }
     char systemMode[4] = {mode[0], update ? '+' : '\0', '\0', '\0'};
     FILE* file = std::fopen(resolved, systemMode);
     if (file == nullptr)
@@ -115,7 +120,7 @@ FILE* crtFopen(const char* path, const char* mode)
         hostForgetParentListing(resolved);
     if (mode[0] == 'r' && !update && !binary)
         return openTextReader(file);
-    return file;
+    return mode[0] != 'r' && !update ? hostCrtWatchWrites(file) : file;
 }
 
 int crtMkdir(const char* path)
@@ -143,8 +148,13 @@ int crtRename(const char* from, const char* to)
 {
     char source[4096];
     char target[4096];
-    if (!hostResolvePath(from, source, sizeof source, 0) || !hostResolvePath(to, target, sizeof target, 1)
-        || std::rename(source, target) != 0)
+    if (!hostResolvePath(from, source, sizeof source, 0) || !hostResolvePath(to, target, sizeof target, 1))
+        return -1;
+    if (hostCrtWriteStepFails()) {
+        errno = EIO;
+        return -1;
+    }
+    if (std::rename(source, target) != 0)
         return -1;
     hostForgetParentListing(source);
     hostForgetParentListing(target);

@@ -63,6 +63,33 @@ TEST_F(UpdateCopyTest, CopiesExactlyThePackageFilesWithTheirTimes)
     EXPECT_EQ(hostHeadlessBox(0)->flags, (UINT)MB_ICONWARNING);
 }
 
+TEST_F(UpdateCopyTest, ALinuxPackageUpdatesTheProgramWithoutTheWindowsFiles)
+{
+    // The program under its Linux name; no libraries, no Windows programs.
+    root.write("package/VORLINDE/Vorlinde", "new program");
+    root.write("package/VORLINDE/grd.pac", "new pictures");
+    root.write("package/VORLINDE/readme.txt", "notes");
+    root.write("game/Vorlinde", "old program");
+    root.write("game/Vorlinde.exe", "left alone");
+    chmod((root.path() + "/package/VORLINDE/Vorlinde").c_str(), 0755);
+    chmod((root.path() + "/package/VORLINDE/grd.pac").c_str(), 0644);
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 1);
+
+    EXPECT_EQ(root.read("game/Vorlinde"), "new program");
+    // The new program can be started; data files stay data.
+    struct stat program, data;
+    ASSERT_EQ(stat((gamePath() + "/Vorlinde").c_str(), &program), 0);
+    ASSERT_EQ(stat((gamePath() + "/grd.pac").c_str(), &data), 0);
+    EXPECT_EQ(program.st_mode & 0777, 0755u);
+    EXPECT_EQ(data.st_mode & 0777, 0644u);
+    EXPECT_EQ(root.read("game/Vorlinde.exe"), "left alone");
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"Vorlinde", "Vorlinde.exe", "grd.pac", "readme.txt"}));
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->text, "アップデートが完了しました。");
+}
+
 TEST_F(UpdateCopyTest, ReplacesReadOnlyAndDifferentlyCasedFiles)
 {
     root.write("package/VORLINDE/Agrd.pac", "new A");

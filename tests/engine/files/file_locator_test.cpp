@@ -268,10 +268,15 @@ protected:
         unsetenv("XDG_DOCUMENTS_DIR");
         std::filesystem::create_directories(root.path() + "/home");
         std::filesystem::create_directories(root.path() + "/prog");
-        hostSetModuleFileName((root.path() + "/prog/Vorlinde").c_str());
+        std::filesystem::create_directories(root.path() + "/bin");
+        // The game runs in its game folder; the program lives elsewhere.
+        previous = std::filesystem::current_path().string();
+        std::filesystem::current_path(root.path() + "/prog");
+        hostSetModuleFileName((root.path() + "/bin/Vorlinde").c_str());
     }
     void TearDown() override
     {
+        std::filesystem::current_path(previous);
         hostSetModuleFileName(nullptr);
         for (const auto& saved : environment) {
             if (saved.second.first)
@@ -287,6 +292,7 @@ protected:
         environment.push_back({name, {value != nullptr, value != nullptr ? value : ""}});
     }
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> environment;
+    std::string previous;
     TempFolder root;
 };
 
@@ -297,11 +303,11 @@ TEST_F(SaveFolderTest, EachSaveTypeMakesItsFolder)
         std::string base;     // as the save folder starts
         std::string created;  // the folder that must exist afterwards
     } cases[] = {
-        {0, root.path() + "/prog/save\\", root.path() + "/prog/save"},
+        {0, root.path() + "/prog\\save\\", root.path() + "/prog/save"},
         {1, root.path() + "/home/.local/share\\Brand\\Game\\", root.path() + "/home/.local/share/Brand/Game"},
         {2, root.path() + "/home/.local/share\\Brand\\Game\\", root.path() + "/home/.local/share/Brand/Game"},
         {3, root.path() + "/home/Documents\\Brand\\Game\\", root.path() + "/home/Documents/Brand/Game"},
-        {7, root.path() + "/prog/save\\", root.path() + "/prog/save"},  // unknown types save as type 0
+        {7, root.path() + "/prog\\save\\", root.path() + "/prog/save"},  // unknown types save as type 0
     };
     for (const auto& c : cases) {
         FileLocator files;
@@ -310,6 +316,21 @@ TEST_F(SaveFolderTest, EachSaveTypeMakesItsFolder)
         EXPECT_TRUE(std::filesystem::is_directory(c.created)) << c.type;
     }
     EXPECT_EQ(hostHeadlessBoxCount(), 0);
+}
+
+TEST_F(SaveFolderTest, TwoGameFoldersKeepTheirOwnSaves)
+{
+    // One program, two games: each saves in a "save" folder of its own.
+    std::filesystem::create_directories(root.path() + "/other");
+    FileLocator first;
+    EXPECT_EQ(first.prepareSaveFolder(0, "Brand", "Game"), 1);
+    std::filesystem::current_path(root.path() + "/other");
+    FileLocator second;
+    EXPECT_EQ(second.prepareSaveFolder(0, "Brand", "Game"), 1);
+    EXPECT_EQ(std::string(first.saveFolder), root.path() + "/prog\\save\\");
+    EXPECT_EQ(std::string(second.saveFolder), root.path() + "/other\\save\\");
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/other/save"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "/bin/save"));
 }
 
 TEST_F(SaveFolderTest, FoldersThatCannotBeMadeAreReported)
@@ -357,7 +378,7 @@ TEST_F(SaveFolderTest, ARefusedFolderNameLeavesNoSaveFolder)
     }
 }
 
-TEST_F(SaveFolderTest, ReadOnlyProgramFolderSavesPerUser)
+TEST_F(SaveFolderTest, ReadOnlyGameFolderSavesPerUser)
 {
     std::filesystem::permissions(root.path() + "/prog", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     FileLocator files;

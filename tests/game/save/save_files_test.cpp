@@ -247,6 +247,19 @@ TEST_F(SaveFilesTest, FilesOfTheWrongSizeLoadNothing)
     EXPECT_EQ(game->loadSlot(77, 0), 0) << "no file";
 }
 
+TEST_F(SaveFilesTest, OnlyADamagedFileIsReported)
+{
+    hostHeadlessCaptureDebug(1);
+    start();  // a first run: no system slot yet
+    EXPECT_EQ(std::string(hostHeadlessDebugText()).find("save slot"), std::string::npos) << hostHeadlessDebugText();
+    EXPECT_EQ(game->loadSlot(7, 0), 0);
+    EXPECT_EQ(std::string(hostHeadlessDebugText()).find("save slot"), std::string::npos) << hostHeadlessDebugText();
+    writeSave(SystemSlot, "short");
+    EXPECT_EQ(game->loadSlot(SystemSlot, 0), 0);
+    EXPECT_NE(std::string(hostHeadlessDebugText()).find("save slot 000 is damaged\n"), std::string::npos);
+    hostHeadlessCaptureDebug(0);
+}
+
 TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
 {
     start();
