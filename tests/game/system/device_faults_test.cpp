@@ -95,12 +95,9 @@ TEST_F(DeviceFaultsTest, AnAudioDeviceLosingItsBuffersWhilePlayingLeavesTheGameR
     framesGoOn(5);
     ASSERT_GT(loudness(), 0) << "the music plays";
     hostDsoundLoseBuffers();
-    framesGoOn(50);
-    // The music is started again after the loss.
-    game->stopMusic();
-    ASSERT_EQ(1, game->playMusic("bgm01", 0, 100));
-    framesGoOn(5);
-    EXPECT_GT(loudness(), 0) << "music plays again";
+    framesGoOn(150);  // past a refill of the music's ring
+    EXPECT_GT(loudness(), 0) << "the music plays on once its buffers are restored";
+    EXPECT_GT(hostDsoundRestoreCalls(), 0);
 }
 
 } // namespace
