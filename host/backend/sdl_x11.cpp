@@ -77,8 +77,11 @@ SDL_Renderer* hostSdlCreateRenderer(SDL_Window* window)
         int opcode = 0, event = 0, error = 0;
         Display* display = info.info.x11.display;
         if (!XQueryExtension(display, "DRI3", &opcode, &event, &error)
-            && !XQueryExtension(display, "DRI2", &opcode, &event, &error))
+            && !XQueryExtension(display, "DRI2", &opcode, &event, &error)) {
+            // Else SDL would back the window's surface with GL after all.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     return SDL_CreateRenderer(window, -1, 0);
 }

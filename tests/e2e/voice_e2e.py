@@ -51,9 +51,6 @@ def write_voice(path):
 def make_game(work, demo, script_tool):
     folder = os.path.join(work, "voice-game")
     shutil.copytree(demo, folder)
-    # Sound at full volume (the demo sets no defaults: every channel at 0 %).
-    with open(os.path.join(folder, "script", "_system.txt"), "ab") as config:
-        config.write(b"\r\n[SYSTEM]\r\nSYS_DEF_SOUND_VOLUME = 100,100,100,100\r\n")
     source = os.path.join(work, "start.vsc")
     with open(source, "w", encoding="utf-8") as out:
         out.write(SCRIPT)
