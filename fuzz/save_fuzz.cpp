@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     hostSetModuleFileName((std::filesystem::current_path() / "Vorlinde").c_str());
     releaseMessageHandlers();
     windowActive = 1;
-    // An empty label, then a record that stops the run.
+    // An empty label, then a record that stops the run; a small window keeps frames cheap.
     static const uint8_t script[] = {2, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 4, 0, 0x7F, 0, 0, 0};
     fuzzWriteFile("script/start.sct", script, sizeof script);
-    static const char config[] = "[GAMESYSTEM]\r\n[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX = 4\r\n";
+    static const char config[] = "[GAMESYSTEM]\r\nDEF_WINDOW_WIDTH = 80\r\nDEF_WINDOW_HEIGHT = 60\r\n[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX = 4\r\n";
     fuzzWriteFile("script/_system.txt", reinterpret_cast<const uint8_t*>(config), sizeof config - 1);
     game = new GameSystem();
     if (!startGame(*game, hostModuleInstance()) || !game->saveSlot(SAVE_SLOT))

@@ -187,10 +187,13 @@ int addCategorySwitches(PartBuilder& part, const GameSystem& game, uint16_t swit
     // A switch type not in the table gives toggles, the type that stands
     // for one byte per button.
     const uint16_t type = switchRow != SettingsNone ? SwitchTypeTable[switchRow].buttonType : TypeToggle;
+    // A radio row stands for one byte; any other button for the byte of its
+    // place in the grid, which its value names so a click changes that byte.
     part.grid([&](int32_t r, int32_t k, int32_t index) {
+        const int32_t offset = type == TypeRadio ? r : index;
         const bool pressed = type == TypeRadio ? settingsByte(game, firstByte + (uint32_t)r) == k
                                                : settingsByte(game, firstByte + (uint32_t)index) > 0;
-        part.addCell(r, k, type, (uint16_t)(baseValue + r), 1, pressed);
+        part.addCell(r, k, type, (uint16_t)(baseValue + offset), 1, pressed);
     });
     return 1;
 }

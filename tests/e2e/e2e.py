@@ -9,13 +9,15 @@ import shutil
 import sys
 import tempfile
 
+import cases_modal
+import cases_saves
 import cases_scene
 import cases_screens
 import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens, cases_scene):
+for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_modal):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

@@ -131,15 +131,22 @@ class Display:
         self.xdotool("key", key)
 
 
-def different_pixels(shot, reference, crop=None):
-    if crop:
-        # Only this part of both pictures counts (leaves out what animates).
-        # The parts go to the work folder: cases running at once share the
-        # references.
+def different_pixels(shot, reference, crop=None, masks=()):
+    """Pixels that differ between two pictures. Only the crop of both counts
+    (leaving out what animates), and the masks (x, y, width, height) are
+    painted over in both first (leaving out what changes from run to run,
+    such as a save's date). The parts go to the work folder: cases running
+    at once share the references."""
+    if crop or masks:
         parts = []
         for n, path in enumerate((shot, reference)):
             parts.append(os.path.join(Settings.work, "part%d-%s" % (n, os.path.basename(path))))
-            subprocess.run(["convert", path, "-crop", crop, "+repage", parts[-1]], check=True)
+            arguments = [path]
+            for x, y, w, h in masks:
+                arguments += ["-fill", "black", "-draw", "rectangle %d,%d %d,%d" % (x, y, x + w - 1, y + h - 1)]
+            if crop:
+                arguments += ["-crop", crop, "+repage"]
+            subprocess.run(["convert", *arguments, parts[-1]], check=True)
         shot, reference = parts
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", shot, reference, "null:"],
                             capture_output=True, text=True)
@@ -151,7 +158,7 @@ def different_pixels(shot, reference, crop=None):
 
 
 def compare_screenshot(display, window, name, allowed=MAX_DIFFERENT_PIXELS, patience=PATIENCE, crop=None,
-                       settle=1.0):
+                       settle=1.0, masks=()):
     """The window against its reference, taken again until it matches or
     patience runs out. A match counts only when it still holds settle seconds
     later (text types itself out, screens fade in). An update waits for the
@@ -165,7 +172,7 @@ def compare_screenshot(display, window, name, allowed=MAX_DIFFERENT_PIXELS, pati
         while True:
             time.sleep(settle)
             display.screenshot(window, shot)
-            if different_pixels(shot, previous, crop) == 0:
+            if different_pixels(shot, previous, crop, masks) == 0:
                 break
             shutil.copyfile(shot, previous)
         shutil.copyfile(shot, reference)
@@ -176,7 +183,7 @@ def compare_screenshot(display, window, name, allowed=MAX_DIFFERENT_PIXELS, pati
     matched = False
     while True:
         display.screenshot(window, shot)
-        count = different_pixels(shot, reference, crop)
+        count = different_pixels(shot, reference, crop, masks)
         if count <= allowed:
             if matched:
                 return

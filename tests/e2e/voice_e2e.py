@@ -51,14 +51,11 @@ def write_voice(path):
 def make_game(work, demo, script_tool):
     folder = os.path.join(work, "voice-game")
     shutil.copytree(demo, folder)
-    # Sound at full volume (the demo sets no defaults: every channel at 0 %).
-    with open(os.path.join(folder, "script", "_system.txt"), "ab") as config:
-        config.write(b"\r\n[SYSTEM]\r\nSYS_DEF_SOUND_VOLUME = 100,100,100,100\r\n")
     source = os.path.join(work, "start.vsc")
     with open(source, "w", encoding="utf-8") as out:
         out.write(SCRIPT)
     subprocess.run([script_tool, "compile", source, os.path.join(folder, "script", "start.sct")], check=True)
-    os.makedirs(os.path.join(folder, "voice"))
+    os.makedirs(os.path.join(folder, "voice"), exist_ok=True)
     write_voice(os.path.join(folder, "voice", "v_hello.wav"))
     return folder
 

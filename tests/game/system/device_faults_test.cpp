@@ -27,15 +27,7 @@ protected:
         hostDsoundTestReset();
     }
     // The loudest sample of the next 10 ms of mixed sound.
-    int loudness()
-    {
-        std::vector<int16_t> out(2 * 441);
-        hostHeadlessMixAudio(out.data(), 441);
-        int loudest = 0;
-        for (int16_t sample : out)
-            loudest = std::max(loudest, std::abs((int)sample));
-        return loudest;
-    }
+    int loudness() { return loudestMixedSample(441); }
     // Frames of 10 ms with their sound; the picture and the frames shown are checked after.
     void framesGoOn(int count)
     {
@@ -95,12 +87,9 @@ TEST_F(DeviceFaultsTest, AnAudioDeviceLosingItsBuffersWhilePlayingLeavesTheGameR
     framesGoOn(5);
     ASSERT_GT(loudness(), 0) << "the music plays";
     hostDsoundLoseBuffers();
-    framesGoOn(50);
-    // The music is started again after the loss.
-    game->stopMusic();
-    ASSERT_EQ(1, game->playMusic("bgm01", 0, 100));
-    framesGoOn(5);
-    EXPECT_GT(loudness(), 0) << "music plays again";
+    framesGoOn(150);  // past a refill of the music's ring
+    EXPECT_GT(loudness(), 0) << "the music plays on once its buffers are restored";
+    EXPECT_GT(hostDsoundRestoreCalls(), 0);
 }
 
 } // namespace

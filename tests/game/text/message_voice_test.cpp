@@ -48,20 +48,13 @@ protected:
         folder.write("voice/loose_mono.wav", waveFile(1, 1, 22050, 16, toneSamples(1, 22050, 22050)));
         folder.write("voice/loose_stereo.wav", waveFile(1, 2, 44100, 16, toneSamples(2, 44100, 44100)));
         folder.write("voice/loose_ogg.ogg", oggTone(2, 44100, 44100));
+        folder.write("voice/broken.wav", "RIFF, but no more");
         folder.write("vic.pac",
                      buildPacArchive({{"PAC_MONO", oggTone(1, 22050, 22050)}, {"pac_stereo", oggTone(2, 44100, 44100)}}));
     }
 
     // The loudest sample of the next 50 ms of the mix.
-    int loudness()
-    {
-        std::vector<int16_t> out(2 * 2205);
-        hostHeadlessMixAudio(out.data(), 2205);
-        int peak = 0;
-        for (int16_t v : out)
-            peak = std::max(peak, std::abs((int)v));
-        return peak;
-    }
+    int loudness() { return loudestMixedSample(2205); }
 
     // The window drawn alone; the VOICE button lies at (250, 410) on it.
     uint32_t voiceButtonPixel()
@@ -93,6 +86,7 @@ TEST_F(MessageVoiceTest, APagesVoiceIsHeardWithItsButtonWhereverItsFileLies)
         {"pac_mono", true},  // in vic.pac, 22050 Hz mono Ogg
         {"PAC_STEREO", true},  // in vic.pac, 44100 Hz stereo Ogg
         {"missing", false},
+        {"broken", false},  // found, but not a sound
         {"", false},
     };
     for (const auto& c : cases) {
