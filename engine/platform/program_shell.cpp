@@ -78,8 +78,9 @@ LRESULT onKeyDown(HWND window, WPARAM key, LPARAM flags)
 
 LRESULT onClose(HWND window, WPARAM, LPARAM)
 {
-    // While a movie covers the game, the game cannot show its own question.
-    if (game->movie.playing)
+    // While a movie covers the game or the minigame owns the frame, the
+    // game cannot show its own question.
+    if (game->movie.playing || game->minigame != nullptr)
         game->askQuitQuestion(window);
     else
         game->closeRequested = 1;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/platform/debug_print.h"
-#include "engine/platform/sjis.h"
 #include "engine/platform/text_utils.h"
 #include "game/system/game_system.h"
+#include "game/text/message_text.h"
 #include "host/win32/crt.h"
 
 namespace {
@@ -15,21 +15,6 @@ namespace {
 // entry always fits here.
 constexpr size_t ValueSize = 512;
 constexpr size_t NameValueSize = 64;
-
-// Copies text into out, cut to the last whole Shift-JIS character that fits;
-// 0 when something was cut.
-int copyCut(char* out, size_t outSize, const char* text)
-{
-    size_t used = 0;
-    int length = sjisCharLength(text);
-    while (length > 0 && used + (size_t)length < outSize) {
-        used += (size_t)length;
-        length = sjisCharLength(text + used);
-    }
-    std::memcpy(out, text, used);
-    out[used] = '\0';
-    return length == 0;
-}
 
 // A name that does not fit its field is refused whole: a cut name would
 // silently pick another file.
@@ -76,15 +61,16 @@ int CardMinigame::readEntry(ConfigFile& reader, const char* section, const char*
     getField(value, 1, ',', field, sizeof field);
     copyName(entry.voice, sizeof entry.voice, field, key);
     getField(value, 2, ',', field, sizeof field);
-    if (!copyCut(entry.text, sizeof entry.text, field))
+    if (!copyWholeChars(entry.text, sizeof entry.text, field))
         debugPrintf("minigame: %s: text cut to %zu bytes\n", key, std::strlen(entry.text));
     return found;
 }
 
-int CardMinigame::readMessages(const char* section, const char* path, uint32_t offset)
+int CardMinigame::readMessages(const char* section, const char* path, uint32_t offset, uint32_t entrySize)
 {
     ConfigFile reader;
-    reader.open(path, offset);
+    if (!reader.open(path, offset, entrySize))
+        return 0;
     int complete = 1;
     char key[8];
     for (int i = 1; i <= EntryCount; ++i) {
@@ -210,7 +196,8 @@ void CardMinigame::resetPlayState()
     std::memset(hovered, 0, sizeof hovered);
 }
 
-int CardMinigame::setup(const char* section, const char* path, uint32_t offset, GameSystem* owner)
+int CardMinigame::setup(const char* section, const char* path, uint32_t offset, uint32_t entrySize,
+                        GameSystem* owner)
 {
     // A restart reads the section again from these fields, so they must hold
     // the names whole.
@@ -220,7 +207,7 @@ int CardMinigame::setup(const char* section, const char* path, uint32_t offset, 
         return 0;
     }
     game = owner;
-    if (!readMessages(section, path, offset))
+    if (!readMessages(section, path, offset, entrySize))
         return 0;
 
     if (section != sectionName)
@@ -228,9 +215,10 @@ int CardMinigame::setup(const char* section, const char* path, uint32_t offset, 
     if (path != configPath)
         std::strcpy(configPath, path);
     configOffset = offset;
+    configSize = entrySize;
     for (int i = 0; i < 2; ++i)
-        copyCut(panel.lines[i], sizeof panel.lines[i], game->textSlots[i]);
-    config.open(configPath, configOffset);
+        copyWholeChars(panel.lines[i], sizeof panel.lines[i], game->textSlots[i]);
+    config.open(configPath, configOffset, configSize);
 
     // Both indexes start over too: a restart must put the first pictures
     // into the layers that the opening animation shows.
@@ -245,12 +233,12 @@ int CardMinigame::setup(const char* section, const char* path, uint32_t offset, 
         character.visible = 0;
     }
 
+    loadBackground("MG_Base_01", 1);
     char value[NameValueSize] = {};
     config.getString(sectionName, "START_CHARA", value, sizeof value);
     getField(value, 0, ',', picture, sizeof picture);
     getField(value, 1, ',', voice, sizeof voice);
-    // The opening background and START_CHARA's picture are loaded here by the
-    // picture code, before `picture` is cleared below.
+    loadCharacter(picture, 1);
     characterFading = 0;
 
     game->loadImageSlot("mg_card01", (int)(textureBase + 4), 2);

@@ -115,19 +115,46 @@ public:
     CardMinigame();
     virtual ~CardMinigame();
 
-    // 0 when the section lacks one of its ten lines or its name or path does
-    // not fit the fields that a restart reads them back from.
-    int setup(const char* section, const char* path, uint32_t offset, GameSystem* owner);
+    // The "_mg_sys" data is the entry of entrySize bytes at offset (0: the
+    // file to its end). 0 when the section lacks one of its ten lines or its
+    // name or path does not fit the fields that a restart reads them back from.
+    int setup(const char* section, const char* path, uint32_t offset, uint32_t entrySize, GameSystem* owner);
     // 0 when one of OK01..OK05, NG01..NG05 is missing; the hands and
     // EXTRA_SETTING are then left as they were.
-    int readMessages(const char* section, const char* path, uint32_t offset);
+    int readMessages(const char* section, const char* path, uint32_t offset, uint32_t entrySize);
     int shuffleOpponentHand();
+
+    // Cards, large cards and delayed sounds.
+    int animateCards(int mode, uint32_t now);
+    int animateDuel(int mode, uint32_t now);
+    int queueSound(const char* name, uint32_t now, uint32_t delay);
+    int playDueSounds(uint32_t now);
+    int stepCards(uint32_t now);
+
+    // Backgrounds, character pictures, message box, effects and retry panel.
+    int loadBackground(const char* name, int atOnce);
+    int loadCharacter(const char* name, int atOnce);
+    int layoutMessage(const char* lineText);
+    int animateMessageBox(int mode, uint32_t now, const char* lineText);
+    int runEffect(int mode, uint32_t now);
+    int animateRetryPanel(int mode, uint32_t now);
+    int stepBackground();
+    // The character sprites and the message box; the effects, the panel and
+    // the retry panel.
+    int stepCharacters(uint32_t now);
+    int stepOverlays(uint32_t now);
+
+    // The rules: one frame of the game, 0 in the frame in which it has closed.
+    int update();
+    int nextOpponentCard();
+    int pickMessage(const MessageEntry* list);
 
     GameSystem* game = nullptr;
     ConfigFile config;
     char sectionName[SectionSize] = {};
     char configPath[PathSize] = {};
     uint32_t configOffset = 0;
+    uint32_t configSize = 0;
     uint32_t textureBase = FirstTexture;
     uint32_t textSurfaceBase = FirstTextSurface;
     int32_t result = -1;
@@ -185,4 +212,18 @@ private:
     void setupCards();
     void setupButtons();
     void resetPlayState();
+    void playSound(const char* name);
+    // 1 when the control was clicked this frame; otherwise its hover sound
+    // plays once each time the pointer enters it.
+    int control(Button& button, int hoverFlag, const char* hoverSound);
+    int stepState(uint32_t now);
+    void presentCard(uint32_t now);
+    void playerChooses(uint32_t now);
+    void takeCards(uint32_t now);
+    void showdown(uint32_t now);
+    void showResult(uint32_t now);
+    void pass(uint32_t now);
+    void retryQuestion(uint32_t now);
+    void readFinal(const char* key);
+    void leaveHand(CardSlot& slot, Button& card);
 };

@@ -2,13 +2,14 @@
 #include <cstring>
 
 #include "engine/platform/debug_print.h"
+#include "game/minigame/card_minigame.h"
 #include "game/system/game_system.h"
 
 GameSystem::GameSystem()
     : hInstance(nullptr), self(nullptr), running(1), closeRequested(0), gameMode(ModeNovel),
       frameTime(0), presentFlag(1), screenMode(ScreenMessage), activeLayer(1), composeMode(0),
       thumbnailMode(0), windowWidth(800), windowHeight(600), buttonCount(0),
-      modalButtonFirst(-1), clickedButton(-1), hoveredButton(-1), clickConsumed(0)
+      modalButtonFirst(-1), clickedButton(-1), hoveredButton(-1), clickConsumed(0), minigame(nullptr)
 {
     std::memset(textSlots, 0, sizeof(textSlots));
     std::memset(windowClassName, 0, sizeof(windowClassName));
@@ -17,7 +18,10 @@ GameSystem::GameSystem()
     loadConfiguration();
 }
 
-GameSystem::~GameSystem() = default;
+GameSystem::~GameSystem()
+{
+    delete minigame;
+}
 
 int GameSystem::loadConfiguration()
 {

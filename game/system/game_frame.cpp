@@ -10,6 +10,8 @@ int GameSystem::frame()
     input.updateMouse();
     if (gameMode == ModeNovel)
         novelFrame();
+    else if (gameMode == ModeMinigame && !minigameFrame())
+        endMinigame();
     return 1;
 }
 

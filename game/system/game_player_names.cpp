@@ -24,6 +24,7 @@ int GameSystem::setDefaultCatchphrases()
     copySlot(textSlots[2], DefaultLine1);
     copySlot(textSlots[1], DefaultLine2);
     copySlot(textSlots[3], DefaultLine2);
+    minigame = nullptr;
     return 1;
 }
 

@@ -80,6 +80,7 @@ int GameSystem::createWindow(uint8_t mode, int first)
 
 int GameSystem::shutdown()
 {
+    endMinigame();
     movie.close();
     vars.freeNameLists();
     fileMacros.clear();

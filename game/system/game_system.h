@@ -49,6 +49,8 @@ enum SettingsByte {
     SettingSaveAllowed = 104,      // 1 saving allowed, 0 forbidden by the script
 };
 
+class CardMinigame;
+
 class GameSystem {
 public:
     GameSystem();
@@ -78,9 +80,10 @@ public:
     int closeScript();
     int scriptExists(const char* name);
     int loadScript(const char* name);
-    // The interpreter: back to the title, returning from a call, the run of
-    // each frame, one step, and the run-on check after an image command.
+    // The interpreter: back to the title, making and returning from a call,
+    // the run of each frame, one step, and the run-on check after an image command.
     int restartGame();
+    int pushCallFrame();
     int returnFromScript();
     int runScript();
     int stepScript();
@@ -354,6 +357,13 @@ public:
     int charaViewAction(uint32_t id, uint16_t value);
     int updateCharaViewLayer(int click);
 
+    // The card minigame: 1 when it runs (game mode ModeMinigame); its frame
+    // in place of the novel frame, 0 when it has ended; its end lets the
+    // script run on.
+    int startMinigame();
+    int minigameFrame();
+    int endMinigame();
+
     HINSTANCE hInstance;
     MainWindow window;
     Renderer renderer;
@@ -411,6 +421,7 @@ public:
     NaviIndicator navi;
     MoviePlayer movie;
     PlayerNames nameDialog;
+    CardMinigame* minigame;  // null while no minigame runs
 };
 
 // The replay's draw callback of layer 6.

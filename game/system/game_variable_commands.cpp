@@ -99,11 +99,11 @@ int GameSystem::execVariableCommand(const ScriptRecord& record)
         return 1;
     }
     case 100:
-        // The minigame starts from this section once it exists; until then
-        // the run has stopped and something else lets the script on.
         std::memset(textSlots[MinigameTextSlot], 0, sizeof(textSlots[MinigameTextSlot]));
         payloadText(record, 0, textSlots[MinigameTextSlot], sizeof(textSlots[MinigameTextSlot]));
-        return 0;
+        // The minigame's end lets the script run on; one that cannot start
+        // must not leave it stopped with nothing to wake it.
+        return startMinigame() ? 0 : 1;
     default:
         break;
     }

@@ -1,8 +1,10 @@
 """Start and end: a folder without data, a second copy, the demo's first pages
 and the system save written at the end."""
 import os
+import random
+import time
 
-from harness import Game, Settings, compare_screenshot, expect_exit, start_in
+from harness import TITLE, Game, Settings, compare_screenshot, expect_exit, start_in
 
 # The click-wait mark in the corner animates: page comparisons leave it out.
 TEXT_AREA = "700x600+0+0"
@@ -55,4 +57,52 @@ def case_demo(display):
         raise AssertionError("the system save has %d bytes" % os.path.getsize(save))
 
 
-CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo}
+def case_save_kill(display):
+    """The game killed (SIGKILL) at random moments while it quits, which
+    writes the system save, again and again: the save left on disk is always
+    a whole one, the new or the previous."""
+    game = Game(display)
+    save = os.path.join(game.folder, "save", "savedata.000")
+
+    def save_size():
+        return os.path.getsize(save) if os.path.exists(save) else None
+
+    def quit():
+        """Esc and Yes; the moment the answer was given."""
+        display.press(display.wait_window(TITLE), "Escape")
+        display.press(display.wait_window("確認"), "Return")
+        return time.time()
+
+    # One whole run first: how long the quit takes.
+    process = start_in(display, game.folder, game.binary)
+    answered = quit()
+    expect_exit(process)
+    quitting = time.time() - answered
+    if save_size() != 1036314:
+        raise AssertionError("the first run left a save of %s bytes" % save_size())
+    rng = random.Random(12)
+    cut = 0
+    for round in range(20):
+        process = start_in(display, game.folder, game.binary)
+        answered = quit()
+        # Half the kills land while the new save is being written, as soon
+        # as its temporary file shows; the others anywhere in the quit.
+        deadline = answered + rng.uniform(0.0, quitting * 1.2)
+        while time.time() < deadline or round % 2 == 0:
+            if round % 2 == 0 and os.path.exists(save + ".tmp"):
+                time.sleep(rng.uniform(0.0, 0.0005))
+                break
+            if process.poll() is not None:
+                break
+        process.kill()
+        process.wait()
+        if save_size() != 1036314:
+            raise AssertionError("round %d: the kill left a save of %s bytes" % (round, save_size()))
+        if os.path.exists(save + ".tmp"):
+            cut += 1
+            os.remove(save + ".tmp")
+    print("%d of 20 kills cut a new save short" % cut)
+
+
+CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo,
+         "save_kill": case_save_kill}

@@ -106,12 +106,19 @@ class Display:
         return wait_for(settled, "a window titled %r" % name, timeout)
 
     def screenshot(self, window, path):
-        """window: an id, or a function giving the id now. import hangs on a
-        window that goes while it reads it: a window found again is taken."""
+        """window: an id, or a function giving the id now. What the screen shows
+        where the window lies: asked for the window itself, import raises it
+        and can wait for ever for a visibility event that never comes."""
         for attempt in range(3):
             try:
-                subprocess.run(["import", "-window", window() if callable(window) else window, path],
-                               env=self.env, check=True, timeout=15, stdout=subprocess.DEVNULL,
+                info = subprocess.run(["xwininfo", "-id", window() if callable(window) else window],
+                                      env=self.env, capture_output=True, text=True, timeout=20,
+                                      check=True).stdout
+                field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+                crop = "%dx%d+%d+%d" % (field("Width"), field("Height"), field("Absolute upper-left X"),
+                                        field("Absolute upper-left Y"))
+                subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", path],
+                               env=self.env, check=True, timeout=30, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
                 return
             except (subprocess.TimeoutExpired, subprocess.CalledProcessError):

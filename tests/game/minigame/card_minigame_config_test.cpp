@@ -72,7 +72,7 @@ TEST_F(CardMinigameTest, EntryFieldsAreSplitAndTrimmed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string path = writeSection(entryLines("OK02", c.line));
-        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0), 1);
+        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0, 0), 1);
         const MessageEntry& entry = minigame->okEntries[1];
         EXPECT_EQ(entry.available, 1u);
         EXPECT_STREQ(entry.picture, c.picture);
@@ -91,13 +91,13 @@ TEST_F(CardMinigameTest, MissingLineFailsAndKeepsHandsAndExtraSetting)
         minigame->playerHand[0] = CardSlot{0, 9};
         minigame->opponentHand[4] = CardSlot{0, 9};
         std::string path = writeSection(entryLines(key) + "EXTRA_SETTING=1\r\n");
-        EXPECT_EQ(minigame->readMessages("GAME1", path.c_str(), 0), 0);
+        EXPECT_EQ(minigame->readMessages("GAME1", path.c_str(), 0, 0), 0);
         EXPECT_EQ(minigame->extraSetting, 7u);
         EXPECT_EQ(minigame->playerHand[0].value, 9);
         EXPECT_EQ(minigame->opponentHand[4].value, 9);
     }
-    EXPECT_EQ(minigame->readMessages("GAME1", (folder.path() + "/absent.txt").c_str(), 0), 0);
-    EXPECT_EQ(minigame->readMessages("NOSUCH", writeSection(entryLines()).c_str(), 0), 0);
+    EXPECT_EQ(minigame->readMessages("GAME1", (folder.path() + "/absent.txt").c_str(), 0, 0), 0);
+    EXPECT_EQ(minigame->readMessages("NOSUCH", writeSection(entryLines()).c_str(), 0, 0), 0);
 }
 
 TEST_F(CardMinigameTest, ExtraSettingDefaultsToOff)
@@ -111,7 +111,7 @@ TEST_F(CardMinigameTest, ExtraSettingDefaultsToOff)
         SCOPED_TRACE(c.line);
         minigame->extraSetting = 5;
         std::string path = writeSection(entryLines() + c.line);
-        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0), 1);
+        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0, 0), 1);
         EXPECT_EQ(minigame->extraSetting, c.expected);
     }
 }
@@ -135,7 +135,7 @@ TEST_F(CardMinigameTest, OverlongFieldsAreRefusedOrCutAtCharacterBoundary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture.size() + 1000 * c.text.size());
         std::string line = "NG01=" + c.picture + "," + c.voice + "," + c.text;
-        ASSERT_EQ(minigame->readMessages("GAME1", writeSection(entryLines("NG01", line)).c_str(), 0), 1);
+        ASSERT_EQ(minigame->readMessages("GAME1", writeSection(entryLines("NG01", line)).c_str(), 0, 0), 1);
         const MessageEntry& entry = minigame->ngEntries[0];
         EXPECT_EQ(std::string(entry.picture), c.expectPicture);
         EXPECT_EQ(std::string(entry.voice), c.expectVoice);
@@ -149,7 +149,7 @@ TEST_F(CardMinigameTest, HandsAreDealtAnewWithEveryOrderPossible)
     std::set<std::string> orders;
     crtSrand(12345);
     for (int round = 0; round < 200; ++round) {
-        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0), 1);
+        ASSERT_EQ(minigame->readMessages("GAME1", path.c_str(), 0, 0), 1);
         ASSERT_EQ(handValues(minigame->playerHand), "1 1 1 2 3 ");
         int ok = 0;
         for (const CardSlot& card : minigame->opponentHand) {
@@ -183,7 +183,7 @@ TEST_F(CardMinigameSetupTest, OpponentCardsShowBacksUnlessOpenCardsIsSet)
     for (uint8_t open : {0, 1, 255}) {
         SCOPED_TRACE(open);
         game->vars.kind5[CardMinigame::SettingOpenCards] = open;
-        ASSERT_EQ(minigame->setup("GAME1", path.c_str(), 0, game.get()), 1);
+        ASSERT_EQ(minigame->setup("GAME1", path.c_str(), 0, 0, game.get()), 1);
         for (int k = 0; k < CardMinigame::HandSize; ++k) {
             const Button& card = minigame->cards[5 + k];
             uint16_t value = minigame->opponentHand[k].value;
@@ -199,7 +199,7 @@ TEST_F(CardMinigameSetupTest, OpponentCardsShowBacksUnlessOpenCardsIsSet)
 
 TEST_F(CardMinigameSetupTest, PlayerCardsLieFaceDownWithTheirFaces)
 {
-    ASSERT_EQ(minigame->setup("GAME1", writeSection(entryLines()).c_str(), 0, game.get()), 1);
+    ASSERT_EQ(minigame->setup("GAME1", writeSection(entryLines()).c_str(), 0, 0, game.get()), 1);
     const int32_t stripX[] = {0, 0, 0, 80, 160};
     for (int k = 0; k < CardMinigame::HandSize; ++k) {
         SCOPED_TRACE(k);
@@ -225,7 +225,7 @@ TEST_F(CardMinigameSetupTest, PlayerCardsLieFaceDownWithTheirFaces)
 TEST_F(CardMinigameSetupTest, SetupStoresTheSectionAndStartsAFreshGame)
 {
     std::string path = writeSection(entryLines() + "START_CHARA= mg_chara , mg_voice01\r\n");
-    ASSERT_EQ(minigame->setup("GAME1", path.c_str(), 0, game.get()), 1);
+    ASSERT_EQ(minigame->setup("GAME1", path.c_str(), 0, 0, game.get()), 1);
     EXPECT_EQ(minigame->game, game.get());
     EXPECT_STREQ(minigame->sectionName, "GAME1");
     EXPECT_EQ(std::string(minigame->configPath), path);
@@ -249,7 +249,7 @@ TEST_F(CardMinigameSetupTest, SetupStoresTheSectionAndStartsAFreshGame)
     minigame->cues[3].active = 1;
     std::strcpy(minigame->cues[3].name, "se");
     minigame->hovered[8] = 1;
-    ASSERT_EQ(minigame->setup(minigame->sectionName, minigame->configPath, minigame->configOffset, game.get()), 1);
+    ASSERT_EQ(minigame->setup(minigame->sectionName, minigame->configPath, minigame->configOffset, minigame->configSize, game.get()), 1);
     EXPECT_EQ(minigame->state, 1);
     EXPECT_EQ(minigame->result, -1);
     EXPECT_EQ(minigame->turn, 0u);
@@ -268,20 +268,20 @@ TEST_F(CardMinigameSetupTest, FailedSetupChangesNothingElse)
 {
     minigame->state = 7;
     std::string bad = writeSection(entryLines("NG03"));
-    EXPECT_EQ(minigame->setup("GAME1", bad.c_str(), 0, game.get()), 0);
+    EXPECT_EQ(minigame->setup("GAME1", bad.c_str(), 0, 0, game.get()), 0);
     EXPECT_EQ(minigame->state, 7);
     EXPECT_STREQ(minigame->sectionName, "");
 
     // A name that a restart could not read back whole is refused up front.
     std::string good = writeSection(entryLines());
-    EXPECT_EQ(minigame->setup(std::string(64, 'S').c_str(), good.c_str(), 0, game.get()), 0);
-    EXPECT_EQ(minigame->setup("GAME1", good.c_str(), 0, nullptr), 0);
+    EXPECT_EQ(minigame->setup(std::string(64, 'S').c_str(), good.c_str(), 0, 0, game.get()), 0);
+    EXPECT_EQ(minigame->setup("GAME1", good.c_str(), 0, 0, nullptr), 0);
     EXPECT_EQ(minigame->state, 7);
 }
 
 TEST_F(CardMinigameSetupTest, MissingMusicAndPicturesStartQuietly)
 {
-    ASSERT_EQ(minigame->setup("GAME1", writeSection(entryLines()).c_str(), 0, game.get()), 1);
+    ASSERT_EQ(minigame->setup("GAME1", writeSection(entryLines()).c_str(), 0, 0, game.get()), 1);
     EXPECT_STREQ(minigame->voice, "");
     EXPECT_STREQ(game->channels[ChannelMusic].name, "");
 }
@@ -315,7 +315,7 @@ TEST_F(CardMinigameStartedTest, SetupLoadsItsPicturesTextSurfacesAndMusic)
     folder.write("mg_sys.txt", "[GAME1]\r\n" + entryLines() + "BGM=mg_bgm\r\n");
     start();
     auto minigame = std::make_unique<CardMinigame>();
-    ASSERT_EQ(minigame->setup("GAME1", (folder.path() + "/mg_sys.txt").c_str(), 0, game.get()), 1);
+    ASSERT_EQ(minigame->setup("GAME1", (folder.path() + "/mg_sys.txt").c_str(), 0, 0, game.get()), 1);
     EXPECT_EQ(slotPixel(CardMinigame::FirstTexture + 4, 1, 1), Green);
     EXPECT_EQ(slotPixel(CardMinigame::FirstTexture + 8, 1, 1), Blue);
     // Missing pictures leave their slots empty and report nothing.

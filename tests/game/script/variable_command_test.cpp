@@ -147,14 +147,15 @@ TEST_F(VariableCommandTest, WaitCodesStopAndTheOthersRunOn)
     }
 }
 
-TEST_F(VariableCommandTest, MinigameKeepsItsSectionAndStopsTheRun)
+TEST_F(VariableCommandTest, MinigameKeepsItsSectionAndRunsOnWhenItCannotStart)
 {
+    // No "_mg_sys" here: the minigame cannot start and the script goes on.
     startWith({pageRecord()});
     std::memset(game->textSlots[4], 'z', sizeof(game->textSlots[4]));
-    EXPECT_EQ(exec(scriptRecord(0x50, 100, "game1")), 0);
+    EXPECT_EQ(exec(scriptRecord(0x50, 100, "game1")), 1);
     EXPECT_STREQ(game->textSlots[4], "game1");
     EXPECT_EQ(game->textSlots[4][255], 0);
-    EXPECT_EQ(exec(scriptRecord(0x50, 100, std::string(400, 's'))), 0);
+    EXPECT_EQ(exec(scriptRecord(0x50, 100, std::string(400, 's'))), 1);
     EXPECT_EQ(std::strlen(game->textSlots[4]), 255u);
 }
 
