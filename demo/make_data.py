@@ -39,6 +39,7 @@ def backgrounds(sections, out):
 def characters(sections, out):
     yield from scene.characters(out)
     yield from scene.viewer(out)
+    yield from scene.indicators(out)
 
 
 # Where each picture goes: (maker, the loose folder, the archive, the names
@@ -47,7 +48,8 @@ PICTURES = [
     (system_pictures, "system", None, None),
     (backgrounds, "grp", "grd.pac", {"bg_room"}),
     (characters, "chr", "Agrd.pac", {"ch_mina_f_smile", "ch_mina_f_surprise", "ch_sou_f_smile",
-                                     "ch_sou_f_angry", "ch_gallery_locked", "ch_gallery_partial"}),
+                                     "ch_sou_f_angry", "ch_gallery_locked", "ch_gallery_partial", "ch_cal_day1",
+                                     "ch_cal_day2", "ch_navi_1", "ch_navi_2", "ch_navi_3"}),
 ]
 
 

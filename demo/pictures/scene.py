@@ -207,6 +207,24 @@ def gallery_overlay(text):
     return c
 
 
+def indicators(out):
+    """The calendar's days and the navi's three levels (hearts)."""
+    for name, text in (("ch_cal_day1", "一日目・夕方"), ("ch_cal_day2", "一日目・夜")):
+        c = Canvas(140, 44)
+        c.rect(0, 0, 140, 44, "#fff8e8e8", "#806040", radius=8, stroke_width=2)
+        c.centred(0, 0, 140, 44, text, 18, "#402010")
+        yield c, os.path.join(out, name + ".png")
+    for level in (1, 2, 3):
+        c = Canvas(120, 40)
+        c.rect(0, 0, 120, 40, "#30102880", "#ff90b0", radius=10, stroke_width=2)
+        for i in range(3):
+            x = 22 + i * 38
+            colour = "#ff5080" if i < level else "#604050"
+            c.draw("path 'M %d,%d C %d,%d %d,%d %d,%d C %d,%d %d,%d %d,%d'" % (
+                x, 30, x - 16, 18, x - 8, 4, x, 13, x + 8, 4, x + 16, 18, x, 30), colour)
+        yield c, os.path.join(out, "ch_navi_%d.png" % level)
+
+
 def characters(out):
     for name, (hair, clothes, long_hair) in CHARACTERS.items():
         for pose in (1, 2):

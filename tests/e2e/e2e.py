@@ -9,6 +9,7 @@ import shutil
 import sys
 import tempfile
 
+import cases_controls
 import cases_extras
 import cases_saves
 import cases_scene
@@ -17,7 +18,7 @@ import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras):
+for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":
