@@ -179,7 +179,7 @@ def viewer(out):
 
 
 # The gallery's entries (demo/script/start.vsc adds them with these corners).
-GALLERY = (("夜空", 60, 90), ("雨の街", 300, 90), ("最初の場面", 540, 90))
+GALLERY = (("夜空", 60, 90), ("夕方の街", 300, 90), ("最初の場面", 540, 90))
 
 
 def gallery(lit):
@@ -189,7 +189,7 @@ def gallery(lit):
     c.text(30, 18, "ギャラリー", 30, "#fff0c0")
     c.text(560, 520, "達成率", 20, "#c8d0ff")
     c.text(732, 552, "％", 24, "#fff0c0")
-    for (title, x, y), small in zip(GALLERY, (night(), rain(1), room())):
+    for (title, x, y), small in zip(GALLERY, (night(), street(), room())):
         c.rect(x - 4, y - 4, 208, 158, "#fff0b0" if lit else "#6a74b8", radius=6)
         c.args += ["(", *small.args, "-resize", "200x150!", ")", "-gravity", "NorthWest", "-geometry", "+%d+%d" % (x, y),
                    "-composite"]
