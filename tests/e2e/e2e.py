@@ -9,6 +9,8 @@ import shutil
 import sys
 import tempfile
 
+import cases_controls
+import cases_extras
 import cases_modal
 import cases_saves
 import cases_scene
@@ -17,7 +19,7 @@ import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_modal):
+for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls, cases_modal):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":
