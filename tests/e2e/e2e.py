@@ -19,7 +19,8 @@ import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls, cases_modal):
+for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
+               cases_modal):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":
