@@ -92,25 +92,25 @@ uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const
 }
 
 // Growable scratch rows; drawing happens on the main thread only.
-struct Scratch {
-    int* ints = nullptr;
+template <typename T> struct Scratch {
+    T* items = nullptr;
     size_t capacity = 0;
-    int* reserve(size_t count)
+    T* reserve(size_t count)
     {
         if (count > capacity) {
-            int* grown = (int*)realloc(ints, count * sizeof(int));
+            T* grown = (T*)realloc(items, count * sizeof(T));
             if (!grown)
                 return nullptr;
-            ints = grown;
+            items = grown;
             capacity = count;
         }
-        return ints;
+        return items;
     }
 };
 
-Scratch& scratch()
+template <typename T> Scratch<T>& scratch()
 {
-    static Scratch s;
+    static Scratch<T> s;
     return s;
 }
 
@@ -341,7 +341,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
     double uStart = (double)tl.u * texture.width, vStart = (double)tl.v * texture.height;
     bool linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
-    int* cols = scratch().reserve((size_t)columns * 3);
+    int* cols = scratch<int>().reserve((size_t)columns * 3);
     if (!cols)
         return true;
 
@@ -413,20 +413,46 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     }
 
+    int reachFirst = texture.width, reachLast = 0;
     for (int k = 0; k < columns; ++k) {
         BilinearTap tap = bilinearTap(uStart + ((double)(colFirst + k) - left) * uScale, texture.width, state.wrapU);
         cols[3 * k] = tap.i0;
         cols[3 * k + 1] = tap.i1;
         cols[3 * k + 2] = (int)tap.weight;
+        reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
+        reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
+    }
+    // Each row first mixes its two texture rows over the columns the taps
+    // reach, channel by channel and unrounded (at most 255 * 256), then each
+    // pixel mixes its two columns of that: the same sum as mixing across
+    // first, rounded once, but the first step runs over whole rows.
+    const size_t reachBytes = (size_t)(reachLast - reachFirst + 1) * 4;
+    uint16_t* mixed = scratch<uint16_t>().reserve(reachBytes);
+    if (!mixed)
+        return true;
+    for (int k = 0; k < columns; ++k) {
+        cols[3 * k] = (cols[3 * k] - reachFirst) * 4;
+        cols[3 * k + 1] = (cols[3 * k + 1] - reachFirst) * 4;
     }
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
         BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
+        const uint8_t* r0 = (const uint8_t*)(texture.pixels + (size_t)ty.i0 * texture.width + reachFirst);
+        const uint8_t* r1 = (const uint8_t*)(texture.pixels + (size_t)ty.i1 * texture.width + reachFirst);
+        const uint32_t below = ty.weight, above = 256 - below;
+        for (size_t i = 0; i < reachBytes; ++i)
+            mixed[i] = (uint16_t)(r0[i] * above + r1[i] * below);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
             for (int j = 0; j < n; ++j) {
                 const int* c = cols + 3 * (k + j);
-                texels[j] = bilinear(texture, {c[0], c[1], (uint32_t)c[2]}, ty);
+                const uint16_t* a = mixed + c[0];
+                const uint16_t* b = mixed + c[1];
+                const uint32_t right = (uint32_t)c[2], leftWeight = 256 - right;
+                uint32_t out = 0;
+                for (int ch = 0; ch < 4; ++ch)
+                    out |= ((a[ch] * leftWeight + b[ch] * right + 32768) >> 16) << (8 * ch);
+                texels[j] = out;
             }
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
         }
