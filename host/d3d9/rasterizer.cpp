@@ -423,36 +423,41 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
     // Each row first mixes its two texture rows over the columns the taps
-    // reach, channel by channel and unrounded (at most 255 * 256), then each
-    // pixel mixes its two columns of that: the same sum as mixing across
-    // first, rounded once, but the first step runs over whole rows.
-    const size_t reachBytes = (size_t)(reachLast - reachFirst + 1) * 4;
-    uint16_t* mixed = scratch<uint16_t>().reserve(reachBytes);
+    // reach, unrounded (at most 255 * 256 a channel), then each pixel mixes
+    // its two columns of that: the same sum as mixing across first, rounded
+    // once. Channels 0 and 2, and 1 and 3, share a 64-bit word in 32-bit
+    // lanes, so a pixel takes four multiplications.
+    const int reach = reachLast - reachFirst + 1;
+    uint64_t* mixed = scratch<uint64_t>().reserve((size_t)reach * 2);
     if (!mixed)
         return true;
     for (int k = 0; k < columns; ++k) {
-        cols[3 * k] = (cols[3 * k] - reachFirst) * 4;
-        cols[3 * k + 1] = (cols[3 * k + 1] - reachFirst) * 4;
+        cols[3 * k] = (cols[3 * k] - reachFirst) * 2;
+        cols[3 * k + 1] = (cols[3 * k + 1] - reachFirst) * 2;
     }
+    const uint64_t lanes = 0x000000FF000000FFull;
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
         BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
-        const uint8_t* r0 = (const uint8_t*)(texture.pixels + (size_t)ty.i0 * texture.width + reachFirst);
-        const uint8_t* r1 = (const uint8_t*)(texture.pixels + (size_t)ty.i1 * texture.width + reachFirst);
-        const uint32_t below = ty.weight, above = 256 - below;
-        for (size_t i = 0; i < reachBytes; ++i)
-            mixed[i] = (uint16_t)(r0[i] * above + r1[i] * below);
+        const uint32_t* r0 = texture.pixels + (size_t)ty.i0 * texture.width + reachFirst;
+        const uint32_t* r1 = texture.pixels + (size_t)ty.i1 * texture.width + reachFirst;
+        const uint64_t below = ty.weight, above = 256 - below;
+        for (int i = 0; i < reach; ++i) {
+            const uint64_t p0 = r0[i] | (uint64_t)r0[i] << 16, p1 = r1[i] | (uint64_t)r1[i] << 16;
+            mixed[2 * i] = (p0 & lanes) * above + (p1 & lanes) * below;
+            mixed[2 * i + 1] = (p0 >> 8 & lanes) * above + (p1 >> 8 & lanes) * below;
+        }
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
             for (int j = 0; j < n; ++j) {
                 const int* c = cols + 3 * (k + j);
-                const uint16_t* a = mixed + c[0];
-                const uint16_t* b = mixed + c[1];
-                const uint32_t right = (uint32_t)c[2], leftWeight = 256 - right;
-                uint32_t out = 0;
-                for (int ch = 0; ch < 4; ++ch)
-                    out |= ((a[ch] * leftWeight + b[ch] * right + 32768) >> 16) << (8 * ch);
-                texels[j] = out;
+                const uint64_t* a = mixed + c[0];
+                const uint64_t* b = mixed + c[1];
+                const uint64_t right = (uint64_t)c[2], leftWeight = 256 - right, half = 0x0000800000008000ull;
+                const uint64_t even = a[0] * leftWeight + b[0] * right + half;
+                const uint64_t odd = a[1] * leftWeight + b[1] * right + half;
+                texels[j] = (uint32_t)((even >> 16 & 0xFF) | (even >> 32 & 0xFF0000) | (odd >> 8 & 0xFF00)
+                    | (odd >> 24 & 0xFF000000));
             }
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
         }
