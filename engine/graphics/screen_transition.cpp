@@ -72,6 +72,7 @@ int ScreenTransition::reset()
     running = 0;
     armed = 0;
     pieceCount = 0;
+    mosaicBlock = mosaicStale;
     return 1;
 }
 
@@ -104,6 +105,7 @@ int ScreenTransition::mosaic(int32_t block)
     const size_t width = pixelWidth;
     const size_t height = pixelHeight;
     std::memcpy(pixelsWork, pixelsOld, width * height * sizeof(uint32_t));
+    mosaicBlock = block;
     if (block < 2)
         return 1;
     const size_t size = (size_t)block;
@@ -149,6 +151,7 @@ int ScreenTransition::update(uint32_t now, int cancel)
             pieceCount = 1;
             phase = PhaseMosaicNew;
             drawMode = DrawMosaicNew;
+            mosaicBlock = mosaicStale;
         }
         break;
     case PhaseMosaicNew:

@@ -57,6 +57,10 @@ public:
     int updateTimer();
     // pixelsOld pixelated into pixelsWork with square blocks; 0 without buffers.
     int mosaic(int32_t block);
+    // The block size pixelsWork was last made with (mosaicStale when the old
+    // picture, the draw mode or the targets changed since): the block size
+    // changes only a few times over an effect, so the picture is kept.
+    int mosaicCurrent(int32_t block) const { return mosaicBlock == block ? 1 : 0; }
 
     int buildStrips(uint32_t start, uint32_t duration, uint32_t stagger, int32_t width, int32_t height, int32_t x0,
                     int32_t y0, int32_t dx, int32_t dy, int delay);
@@ -82,6 +86,8 @@ public:
     uint32_t pixelHeight = 0;
     uint32_t timerStart = 0;
     uint32_t timerDuration = 0;
+    static constexpr int32_t mosaicStale = -1;
+    int32_t mosaicBlock = mosaicStale;
 
 private:
     // Piece `index` as a fresh copy of the full-screen pose, timed from now.

@@ -129,9 +129,12 @@ int GameSystem::paint()
     drawMessageWindow();
     renderLayers();
     drawSystemMessage();
-    if (!renderer.graphics.endScene(presentFlag))
+    if (!renderer.graphics.endScene(presentFlag)) {
+        // A recovered device has fresh screen targets without the mosaic.
+        transition.mosaicBlock = ScreenTransition::mosaicStale;
         renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight,
                              vars.kind5[SettingScreenForm]);
+    }
     return 1;
 }
 

@@ -135,8 +135,11 @@ int GameSystem::minigameFrame()
     default:
         break;
     }
-    if (!renderer.graphics.endScene(presentFlag))
+    if (!renderer.graphics.endScene(presentFlag)) {
+        // A recovered device has fresh screen targets without the mosaic.
+        transition.mosaicBlock = ScreenTransition::mosaicStale;
         renderer.checkDevice(window.window, hInstance, windowWidth, windowHeight, vars.kind5[SettingScreenForm]);
+    }
     return 1;
 }
 

@@ -46,6 +46,7 @@ int GameSystem::startTransition()
         RenderTarget& old = renderer.renderTargets[1 - transition.bufferIndex];
         if (fitsPixelBuffers(old, transition))
             old.readPixels(renderer.graphics.device, &transition.pixelsOld, 0);
+        transition.mosaicBlock = ScreenTransition::mosaicStale;
     }
     return 1;
 }
@@ -98,8 +99,12 @@ int GameSystem::drawTransition()
     case ScreenTransition::DrawMosaicNew: {
         drawSpriteRenderTarget(old, screen);
         RenderTarget& target = renderer.renderTargets[fresh];
-        if (fitsPixelBuffers(target, t) && target.readPixels(renderer.graphics.device, &t.pixelsOld, 0) &&
-            t.mosaic(t.timerValue))
+        // Below block 2 the mosaic gives the scene back unchanged; otherwise
+        // the scene is read back only when the block size changes, and the
+        // kept picture is written over each frame's scene.
+        if (t.timerValue >= 2 && fitsPixelBuffers(target, t) &&
+            (t.mosaicCurrent(t.timerValue) || (target.readPixels(renderer.graphics.device, &t.pixelsOld, 0) &&
+                                               t.mosaic(t.timerValue))))
             target.writePixels(renderer.graphics.device, t.pixelsWork);
         drawSpriteRenderTarget(fresh, first);
         break;
@@ -107,7 +112,9 @@ int GameSystem::drawTransition()
     case ScreenTransition::DrawMosaicOld: {
         drawSpriteRenderTarget(fresh, screen);
         RenderTarget& target = renderer.renderTargets[old];
-        if (fitsPixelBuffers(target, t) && t.mosaic(t.timerValue))
+        // Nothing else draws into the old screen: it keeps its picture until
+        // the block size changes.
+        if (!t.mosaicCurrent(t.timerValue) && fitsPixelBuffers(target, t) && t.mosaic(t.timerValue))
             target.writePixels(renderer.graphics.device, t.pixelsWork);
         drawSpriteRenderTarget(old, first);
         break;

@@ -92,25 +92,25 @@ uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const
 }
 
 // Growable scratch rows; drawing happens on the main thread only.
-struct Scratch {
-    int* ints = nullptr;
+template <typename T> struct Scratch {
+    T* items = nullptr;
     size_t capacity = 0;
-    int* reserve(size_t count)
+    T* reserve(size_t count)
     {
         if (count > capacity) {
-            int* grown = (int*)realloc(ints, count * sizeof(int));
+            T* grown = (T*)realloc(items, count * sizeof(T));
             if (!grown)
                 return nullptr;
-            ints = grown;
+            items = grown;
             capacity = count;
         }
-        return ints;
+        return items;
     }
 };
 
-Scratch& scratch()
+template <typename T> Scratch<T>& scratch()
 {
-    static Scratch s;
+    static Scratch<T> s;
     return s;
 }
 
@@ -341,7 +341,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
     double uStart = (double)tl.u * texture.width, vStart = (double)tl.v * texture.height;
     bool linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
-    int* cols = scratch().reserve((size_t)columns * 3);
+    int* cols = scratch<int>().reserve((size_t)columns * 3);
     if (!cols)
         return true;
 
@@ -413,20 +413,51 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     }
 
+    int reachFirst = texture.width, reachLast = 0;
     for (int k = 0; k < columns; ++k) {
         BilinearTap tap = bilinearTap(uStart + ((double)(colFirst + k) - left) * uScale, texture.width, state.wrapU);
         cols[3 * k] = tap.i0;
         cols[3 * k + 1] = tap.i1;
         cols[3 * k + 2] = (int)tap.weight;
+        reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
+        reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
+    // Each row first mixes its two texture rows over the columns the taps
+    // reach, unrounded (at most 255 * 256 a channel), then each pixel mixes
+    // its two columns of that: the same sum as mixing across first, rounded
+    // once. Channels 0 and 2, and 1 and 3, share a 64-bit word in 32-bit
+    // lanes, so a pixel takes four multiplications.
+    const int reach = reachLast - reachFirst + 1;
+    uint64_t* mixed = scratch<uint64_t>().reserve((size_t)reach * 2);
+    if (!mixed)
+        return true;
+    for (int k = 0; k < columns; ++k) {
+        cols[3 * k] = (cols[3 * k] - reachFirst) * 2;
+        cols[3 * k + 1] = (cols[3 * k + 1] - reachFirst) * 2;
+    }
+    const uint64_t lanes = 0x000000FF000000FFull;
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
         BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
+        const uint32_t* r0 = texture.pixels + (size_t)ty.i0 * texture.width + reachFirst;
+        const uint32_t* r1 = texture.pixels + (size_t)ty.i1 * texture.width + reachFirst;
+        const uint64_t below = ty.weight, above = 256 - below;
+        for (int i = 0; i < reach; ++i) {
+            const uint64_t p0 = r0[i] | (uint64_t)r0[i] << 16, p1 = r1[i] | (uint64_t)r1[i] << 16;
+            mixed[2 * i] = (p0 & lanes) * above + (p1 & lanes) * below;
+            mixed[2 * i + 1] = (p0 >> 8 & lanes) * above + (p1 >> 8 & lanes) * below;
+        }
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
             for (int j = 0; j < n; ++j) {
                 const int* c = cols + 3 * (k + j);
-                texels[j] = bilinear(texture, {c[0], c[1], (uint32_t)c[2]}, ty);
+                const uint64_t* a = mixed + c[0];
+                const uint64_t* b = mixed + c[1];
+                const uint64_t right = (uint64_t)c[2], leftWeight = 256 - right, half = 0x0000800000008000ull;
+                const uint64_t even = a[0] * leftWeight + b[0] * right + half;
+                const uint64_t odd = a[1] * leftWeight + b[1] * right + half;
+                texels[j] = (uint32_t)((even >> 16 & 0xFF) | (even >> 32 & 0xFF0000) | (odd >> 8 & 0xFF00)
+                    | (odd >> 24 & 0xFF000000));
             }
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
         }

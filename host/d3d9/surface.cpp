@@ -83,22 +83,59 @@ void describe(const SoftSurface* s, D3DSURFACE_DESC* desc)
     desc->Height = s->height;
 }
 
+const size_t hugePage = 2u << 20;
+
+// The bytes a big picture takes on huge pages, 0 for a small one.
+size_t hugeBytes(size_t count)
+{
+    size_t bytes = count * sizeof(uint32_t);
+    return bytes < hugePage / 4 * 3 ? 0 : (bytes + hugePage - 1) / hugePage * hugePage;
+}
+
+// The last big picture freed, kept for the next one of its size: screen
+// read-backs make and drop one every frame, and fresh pages cost a fault
+// and the kernel's zeroing each. Surfaces live on the main thread only.
+struct SparePixels {
+    void* pixels = nullptr;
+    size_t bytes = 0;
+};
+
+SparePixels& spare()
+{
+    static SparePixels s;
+    return s;
+}
+
 // Big pictures go on huge pages (wasting at most a third): texture rows
 // start on a new 4 KB page each, which costs page walks on every row when
 // drawing from ordinary pages.
 uint32_t* allocatePixels(size_t count)
 {
-    const size_t hugePage = 2u << 20;
-    size_t bytes = count * sizeof(uint32_t);
-    if (bytes < hugePage / 4 * 3)
+    const size_t rounded = hugeBytes(count);
+    if (rounded == 0)
         return (uint32_t*)calloc(count, sizeof(uint32_t));
-    size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-    void* p = aligned_alloc(hugePage, rounded);
-    if (!p)
-        return nullptr;
-    madvise(p, rounded, MADV_HUGEPAGE);
-    memset(p, 0, bytes);
+    void* p = nullptr;
+    if (spare().pixels && spare().bytes == rounded) {
+        p = spare().pixels;
+        spare() = SparePixels{};
+    } else {
+        p = aligned_alloc(hugePage, rounded);
+        if (!p)
+            return nullptr;
+        madvise(p, rounded, MADV_HUGEPAGE);
+    }
+    memset(p, 0, count * sizeof(uint32_t));
     return (uint32_t*)p;
+}
+
+void releasePixels(uint32_t* pixels, size_t count)
+{
+    const size_t rounded = hugeBytes(count);
+    if (pixels && rounded && !spare().pixels) {
+        spare() = SparePixels{pixels, rounded};
+        return;
+    }
+    free(pixels);
 }
 
 } // namespace
@@ -201,7 +238,7 @@ void softDeleteSurface(SoftSurface* s)
 {
     softFlushFor(s);
     free(s->spans);
-    free(s->pixels);
+    releasePixels(s->pixels, (size_t)s->width * s->height);
     free(s->lock16);
     delete s;
 }

@@ -9,6 +9,7 @@
 #include "host/backend/headless.h"
 #include "host/dsound/dsound_test_controls.h"
 #include "tests/support/choice_fixture.h"
+#include "tests/support/mixed_sound.h"
 #include "tests/support/sound_files.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "host/dsound/dsound_test_controls.h"
 #include "host/win32/timing.h"
 #include "tests/game/system/scene_plane_fixture.h"
+#include "tests/support/mixed_sound.h"
 #include "tests/support/sound_files.h"
 
 namespace {

@@ -221,6 +221,33 @@ TEST_F(ScreenTransitionFrameTest, MosaicThenFadeBringsTheNewScreenInOverThePixel
     EXPECT_EQ(Blue, at(screen(), 0, 0));
 }
 
+// The new screen is pixelated afresh only when the block size changes; in
+// between the kept picture is shown over the scene, and below blocks of 2
+// the scene itself.
+TEST_F(ScreenTransitionFrameTest, MosaicOfTheNewScreenIsRemadeWhenTheBlockSizeChanges)
+{
+    begin(32);
+    updateAt(0);
+    updateAt(810);  // the old screen is done: the new one starts at blocks of 10
+    updateAt(820);
+    const int fresh = (int)game->transition.bufferIndex;
+    std::vector<uint32_t> scene((size_t)W * H, Blue);
+    scene[5 * W + 5] = Green;
+    renderer().renderTargets[fresh].writePixels(renderer().graphics.device, scene.data());
+    EXPECT_EQ(Green, at(screen(), 0, 0));
+    fill(fresh, Red);  // same block size: the kept picture
+    EXPECT_EQ(Green, at(screen(), 0, 0));
+    EXPECT_EQ(Blue, at(screen(), 15, 15));
+    updateAt(810 + 90);  // blocks of 9: made from the scene now
+    fill(fresh, Red);
+    EXPECT_EQ(Red, at(screen(), 0, 0));
+    updateAt(810 + 750);  // blocks of 1: the scene as it is
+    renderer().renderTargets[fresh].writePixels(renderer().graphics.device, scene.data());
+    const std::vector<uint32_t> pixels = screen();
+    EXPECT_EQ(Blue, at(pixels, 0, 0));
+    EXPECT_EQ(Green, at(pixels, 5, 5));
+}
+
 TEST_F(ScreenTransitionFrameTest, TheOldFrameStaysFrozenWhileTheSceneGoesIntoTheOtherTarget)
 {
     game->paint();

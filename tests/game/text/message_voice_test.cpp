@@ -11,6 +11,7 @@
 
 #include "host/dsound/dsound_test_controls.h"
 #include "tests/game/text/message_window_fixture.h"
+#include "tests/support/mixed_sound.h"
 #include "tests/support/sound_files.h"
 #include "tools/vorlinde-pack/pac_writer.h"
 
