@@ -6,7 +6,7 @@ packages="build-essential cmake pkg-config
   libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  fonts-ipafont-gothic xfonts-base xvfb xdotool x11-utils imagemagick python3"
+  fonts-ipafont-gothic xfonts-base xvfb xdotool x11-utils imagemagick python3 espeak-ng"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
