@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/d3d9/d3d9_test_controls.h"
 #include "host/d3d9/d3dx9.h"
 
 namespace {
@@ -118,6 +119,9 @@ struct DeviceSide {
         p.EnableAutoDepthStencil = TRUE;
         p.AutoDepthStencilFormat = D3DFMT_D16;
         p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        // Every call drawn when made: the device would otherwise keep the
+        // frame for a Present that never comes, or skip it as unchanged.
+        d3dTestSetImmediate(true);
         direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
             D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &p, &device);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);

@@ -17,6 +17,7 @@ unsigned char copyBuffer[copyChunkSize];
 
 const int maxStaged = 64;
 const char stagingSuffix[] = ".updating";
+const char asideSuffix[] = ".replaced";
 
 // List names are plain file names of the game folder.
 bool plainName(const char* name)
@@ -58,75 +59,157 @@ bool copyTimes(const char* destination, const char* source)
                         && SetFileTime(to, &creation, &access, &write);
     CloseHandle(from);
     CloseHandle(to);
-    return copied;
+    // The game program must stay a program once it is replaced.
+    return copied && hostCopyFileMode(destination, source);
 }
 
+// One file of the package on its way in: the copy beside its destination,
+// and the name the old file is set aside under until every new one is in.
 struct StagedFile {
     char staged[260];
     char destination[260];
+    char aside[260];
+    DWORD oldAttributes;  // INVALID_FILE_ATTRIBUTES: there was no old file
 };
 
-void removeStaged(const StagedFile* files, int count)
+bool exists(const char* path)
 {
-    for (int i = 0; i < count; ++i)
-        crtRemove(files[i].staged);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-void reportFailure(const char* name)
+// Removes the staged copies of the files [from, count).
+void removeStaged(const StagedFile* files, int from, int count)
+{
+    for (int i = from; i < count; ++i)
+        if (isFile(files[i].staged))
+            crtRemove(files[i].staged);
+}
+
+void reportFailure(const char* name, bool restored)
 {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "%s のコピーに失敗しました。\nアップデートを中止しました。", name);
+    if (restored)
+        std::snprintf(text, sizeof text, "%s のコピーに失敗しました。\nアップデートを中止しました。", name);
+    else
+        std::snprintf(text, sizeof text, "%s の置き換えに失敗しました。\n一部のファイルを元に戻せませんでした。", name);
     MessageBoxA(nullptr, text, "エラー", MB_ICONWARNING);
+}
+
+// The three names of a file, all of which must fit before anything is touched.
+bool planFile(StagedFile* file, const char* installDir, const char* name)
+{
+    const int size = (int)sizeof file->destination;
+    return std::snprintf(file->destination, size, "%s\\%s", installDir, name) < size
+           && std::snprintf(file->staged, size, "%s\\%s%s", installDir, name, stagingSuffix) < size
+           && std::snprintf(file->aside, size, "%s\\%s%s", installDir, name, asideSuffix) < size;
+}
+
+// Copies the package file beside its destination with its times. Something
+// other than a file in the copy's place is left alone.
+bool stage(Installer& installer, const StagedFile& file, const char* source)
+{
+    if (exists(file.staged) && !isFile(file.staged))
+        return false;
+    if (installer.copyFile(file.staged, source) && copyTimes(file.staged, source))
+        return true;
+    if (isFile(file.staged))
+        crtRemove(file.staged);
+    return false;
+}
+
+// Sets the old file aside and puts the new one in its place; on failure the
+// old file is back.
+bool swapIn(StagedFile* file)
+{
+    file->oldAttributes = isFile(file->destination) ? GetFileAttributesA(file->destination) : INVALID_FILE_ATTRIBUTES;
+    if (file->oldAttributes != INVALID_FILE_ATTRIBUTES) {
+        // A read-only old file is replaced as well.
+        SetFileAttributesA(file->destination, FILE_ATTRIBUTE_NORMAL);
+        if (crtRename(file->destination, file->aside) != 0) {
+            SetFileAttributesA(file->destination, file->oldAttributes);
+            return false;
+        }
+    }
+    if (crtRename(file->staged, file->destination) == 0)
+        return true;
+    if (file->oldAttributes != INVALID_FILE_ATTRIBUTES && crtRename(file->aside, file->destination) == 0)
+        SetFileAttributesA(file->destination, file->oldAttributes);
+    return false;
+}
+
+// Takes the new files [0, count) out again and puts the old ones back; false
+// when one of them could not be put back.
+bool restoreOld(const StagedFile* files, int count)
+{
+    bool restored = true;
+    for (int i = count - 1; i >= 0; --i) {
+        const StagedFile& file = files[i];
+        if (crtRemove(file.destination) != 0) {
+            restored = false;
+            continue;
+        }
+        if (file.oldAttributes == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (crtRename(file.aside, file.destination) != 0)
+            restored = false;
+        else
+            SetFileAttributesA(file.destination, file.oldAttributes);
+    }
+    return restored;
 }
 
 }  // namespace
 
 // Every file of the package is first copied beside its destination and
-// checked; only when all of them are there do they replace the old files, so
-// that a failed copy leaves the game as it was.
+// checked; only when all of them are there do they replace the old files,
+// which are set aside until the last new one is in place, so that a failure
+// at any point leaves the game as it was.
 int Installer::applyUpdate()
 {
     if (GetModuleFileNameA(nullptr, updaterFolder, sizeof updaterFolder) == 0)
         updaterFolder[0] = '\0';
     cutAtLastSeparator(updaterFolder);
 
-    static StagedFile staged[maxStaged];
-    int stagedCount = 0;
+    static StagedFile files[maxStaged];
+    static char sources[maxStaged][260];
+    int count = 0;
     const InstallerName* lists[2] = {installList, updateList};
     for (const InstallerName* list : lists) {
         for (int i = 0; list != nullptr && list[i][0] != '\0'; ++i) {
             const char* name = list[i];
             char source[260];
-            StagedFile& file = staged[stagedCount];
             if (!plainName(name)
                 || std::snprintf(source, sizeof source, "%s\\%s\\%s", updaterFolder, shortName, name) >= (int)sizeof source)
                 continue;
             if (!isFile(source))
                 continue;  // not part of this package
-            if (stagedCount == maxStaged
-                || std::snprintf(file.destination, sizeof file.destination, "%s\\%s", installDir, name) >= (int)sizeof file.destination
-                || std::snprintf(file.staged, sizeof file.staged, "%s\\%s%s", installDir, name, stagingSuffix) >= (int)sizeof file.staged
-                || !copyFile(file.staged, source) || !copyTimes(file.staged, source)) {
-                if (stagedCount < maxStaged)
-                    crtRemove(file.staged);
-                removeStaged(staged, stagedCount);
-                reportFailure(name);
+            if (count == maxStaged || !planFile(&files[count], installDir, name)) {
+                reportFailure(name, true);
                 return 0;
             }
-            ++stagedCount;
+            std::memcpy(sources[count], source, sizeof source);
+            ++count;
         }
     }
-    for (int i = 0; i < stagedCount; ++i) {
-        // A read-only old file is replaced as well.
-        if (isFile(staged[i].destination))
-            SetFileAttributesA(staged[i].destination, FILE_ATTRIBUTE_NORMAL);
-        if (crtRename(staged[i].staged, staged[i].destination) != 0) {
-            removeStaged(staged + i, stagedCount - i);
-            reportFailure(staged[i].destination);
+    for (int i = 0; i < count; ++i) {
+        if (!stage(*this, files[i], sources[i])) {
+            removeStaged(files, 0, i);
+            reportFailure(files[i].destination, true);
             return 0;
         }
     }
+    for (int i = 0; i < count; ++i) {
+        if (!swapIn(&files[i])) {
+            const bool restored = restoreOld(files, i)
+                                  && (files[i].oldAttributes == INVALID_FILE_ATTRIBUTES || isFile(files[i].destination));
+            removeStaged(files, i, count);
+            reportFailure(files[i].destination, restored);
+            return 0;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (files[i].oldAttributes != INVALID_FILE_ATTRIBUTES)
+            crtRemove(files[i].aside);
     MessageBoxA(nullptr, "アップデートが完了しました。", "終了", MB_ICONWARNING);
     return 1;
 }

@@ -4,8 +4,11 @@ const char updaterTitle[] = "Quillmarsh";
 const char updaterBrand[] = "KORVEL";
 const char updaterShortName[] = "VORLINDE";
 
+// The game program goes by its Linux name. The Windows libraries and programs
+// of the list are not in a Linux package: they are passed over like any file
+// a package does not hold.
 const char* const updaterInstallList[] = {
-    "Vorlinde.exe", "grd.pac",  "vic.pac",        "se.pac",     "sse.pac",    "mus.pac",
+    "Vorlinde",     "grd.pac",  "vic.pac",        "se.pac",     "sse.pac",    "mus.pac",
     "srp.pac",      "ogg.dll",  "vorbis.dll",     "vorbisfile.dll", "readme.txt", "uninst.exe",
     "Agrd.pac",     "Bgrd.pac", "Cgrd.pac",       "Dgrd.pac",   "Setting.exe", "",
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/files/file_locator.h"
 #include "engine/platform/byte_order.h"
 #include "host/win32/crt_files.h"
 
@@ -174,8 +175,9 @@ int Bitmap::saveBmp(const char* path) const
 {
     if (kind == BitmapEmpty || pixels == nullptr || width == 0 || height == 0)
         return 0;
-    // Thumbnails belong to saves: the old file stays until the new one is whole.
-    char temporary[300];
+    // Thumbnails belong to saves: the old file stays until the new one is
+    // whole. The name has room for a save folder of any length.
+    char temporary[sizeof(FileLocator::saveFolder) + 32];
     if (std::snprintf(temporary, sizeof temporary, "%s.tmp", path) >= (int)sizeof temporary)
         return 0;
     FILE* file = crtFopen(temporary, "wb");

@@ -6,7 +6,7 @@
 #include "engine/platform/path_utils.h"
 #include "engine/platform/sjis.h"
 #include "host/win32/crt_files.h"
-#include "host/win32/module.h"
+#include "host/win32/files.h"
 #include "host/win32/special_folders.h"
 #include "host/win32/user.h"
 
@@ -167,37 +167,51 @@ int FileLocator::locate(const char* name, uint32_t kind, int askDisc)
     return 0;
 }
 
-int FileLocator::makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption)
+int FileLocator::makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption, int* ready)
 {
-    int made = name != nullptr && (name[0] == '\0' || isBareDataName(name)) && appendText(folder, folderSize, name);
-    if (made && !dirExists(folder))
-        made = crtMkdir(folder) == 0;
-    if (!made)
+    if (name == nullptr || (name[0] != '\0' && !isBareDataName(name)) || !appendText(folder, folderSize, name)) {
         MessageBoxA(nullptr, saveFolderText, caption, MB_OK);
-    return made;
+        return 0;
+    }
+    if (!dirExists(folder) && crtMkdir(folder) != 0) {
+        MessageBoxA(nullptr, saveFolderText, caption, MB_OK);
+        *ready = 0;
+    }
+    return 1;
 }
 
 int FileLocator::prepareSaveFolder(uint32_t saveType, const char* brandFolder, const char* gameFolder)
 {
-    char program[1024] = {};
-    char programFolder[1024] = {};
-    if (GetModuleFileNameA(nullptr, program, sizeof program) == 0 || !splitPath(program, programFolder, sizeof programFolder))
-        programFolder[0] = '\0';
+    // Type 0 saves beside the game: one program serves many game folders, so
+    // the game folder (where the game was started) stands for the program's.
+    char gameFolderPath[1024] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof gameFolderPath, gameFolderPath);
+    if (length == 0 || length >= sizeof gameFolderPath || !appendText(gameFolderPath, sizeof gameFolderPath, "\\"))
+        gameFolderPath[0] = '\0';
     // Types beyond 3 have no folder of their own.
     if (saveType > 3)
         saveType = 0;
-    // A program folder that may not be written sends the saves to the user's data.
-    if (programFolder[0] == '\0' || crtAccess(programFolder, 2) != 0)
+    // A game folder that may not be written sends the saves to the user's data.
+    if (gameFolderPath[0] == '\0' || crtAccess(gameFolderPath, 2) != 0)
         saveType = 1;
     static const int folders[4] = {0, CSIDL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PERSONAL};
     char folder[sizeof saveFolder] = {};
     int ready = 1;
+    int formed;
     if (saveType != 0 && specialFolderPath(folders[saveType], folder, sizeof folder)) {
-        ready &= appendText(folder, sizeof folder, "\\") && makeSaveLevel(folder, sizeof folder, brandFolder, "Data Error 1");
-        ready &= appendText(folder, sizeof folder, "\\") && makeSaveLevel(folder, sizeof folder, gameFolder, "Data Error 2");
+        formed = appendText(folder, sizeof folder, "\\")
+                 && makeSaveLevel(folder, sizeof folder, brandFolder, "Data Error 1", &ready)
+                 && appendText(folder, sizeof folder, "\\")
+                 && makeSaveLevel(folder, sizeof folder, gameFolder, "Data Error 2", &ready);
     } else {
-        std::snprintf(folder, sizeof folder, "%s", programFolder);
-        ready &= makeSaveLevel(folder, sizeof folder, "save", "Data Error 2");
+        std::snprintf(folder, sizeof folder, "%s", gameFolderPath);
+        formed = makeSaveLevel(folder, sizeof folder, "save", "Data Error 2", &ready);
+    }
+    // Without one of its levels the folder is not the game's: saves then fail
+    // instead of landing a level higher.
+    if (!formed) {
+        saveFolder[0] = '\0';
+        return 0;
     }
     int written = std::snprintf(saveFolder, sizeof saveFolder, "%s\\", folder);
     return ready && written > 0 && (size_t)written < sizeof saveFolder;

@@ -19,7 +19,7 @@ public:
     // 1 and the root ("d:\" and so on) of the CD-ROM drive whose label is mediaVolume.
     int findDisc(char* root, size_t rootSize);
     // Computes and creates saveFolder; 0 when a folder could not be made (the
-    // user has been told).
+    // user has been told). A level name that is refused leaves saveFolder empty.
     int prepareSaveFolder(uint32_t saveType, const char* brandFolder, const char* gameFolder);
     // 1 with path, offset, size and matchedPattern set; 0 when the data is
     // nowhere or the name is not a bare name (a "..", a separator or a drive).
@@ -37,7 +37,9 @@ public:
 
 private:
     int tryPattern(const char* prefix, const char* pattern, const char* name, uint32_t index);
-    int makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption);
+    // Appends the level's name and creates the folder (*ready := 0 when that
+    // fails); 0 when the name is refused or does not fit. Either failure is told.
+    int makeSaveLevel(char* folder, size_t folderSize, const char* name, const char* caption, int* ready);
 };
 
 // A name from data that stays a bare file name: not empty, no "..", no

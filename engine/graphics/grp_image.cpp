@@ -1,15 +1,17 @@
 #include "engine/graphics/grp_image.h"
 
+#include <algorithm>
+
 #include "engine/platform/byte_order.h"
 
 namespace {
 
 // Writes one plane into byte `channel` of w x n pixels. `first` is the first
 // pixel of the rectangle, `rowStep` the signed byte distance to the next row.
-// Runs that pass the end of the rectangle are cut there; a run whose bytes are
-// missing from the plane makes the plane (and the picture) bad.
-int decodePlane(const uint8_t* code, uint32_t codeSize, uint8_t* first, ptrdiff_t rowStep,
-                uint32_t w, uint32_t n)
+// Runs that pass the end of the rectangle, or the end of the plane's bytes,
+// are cut there; the pixels not reached keep what they hold.
+void decodePlane(const uint8_t* code, uint32_t codeSize, uint8_t* first, ptrdiff_t rowStep, uint32_t w,
+                 uint32_t n)
 {
     const uint64_t total = (uint64_t)w * n;
     uint64_t written = 0;
@@ -18,10 +20,11 @@ int decodePlane(const uint8_t* code, uint32_t codeSize, uint8_t* first, ptrdiff_
     uint32_t at = 0;
     while (written < total && at < codeSize) {
         const uint8_t control = code[at++];
-        const uint32_t count = control & 0x7F;
         const bool repeat = (control & 0x80) != 0;
-        if (repeat ? at + 1 > codeSize : count > codeSize - at)
-            return 0;
+        const uint32_t left = codeSize - at;
+        if (repeat && left == 0)
+            return;  // the value of the last run is missing
+        const uint32_t count = repeat ? control & 0x7Fu : std::min<uint32_t>(control & 0x7Fu, left);
         const uint8_t* literal = code + at;
         const uint8_t value = repeat ? code[at] : 0;
         at += repeat ? 1 : count;
@@ -35,7 +38,15 @@ int decodePlane(const uint8_t* code, uint32_t codeSize, uint8_t* first, ptrdiff_
             }
         }
     }
-    return 1;
+}
+
+// The bytes of a plane that lie inside the entry: a plane the header makes
+// longer than the entry keeps what is there.
+uint32_t planeBytesInside(uint64_t start, uint32_t declared, size_t size)
+{
+    if (start >= size)
+        return 0;
+    return (uint32_t)std::min<uint64_t>(declared, size - start);
 }
 
 } // namespace
@@ -56,10 +67,7 @@ int GrpImage::readHeader(const uint8_t* data, size_t size)
     redSize = readU32(data + 20);
     greenSize = readU32(data + 24);
     blueSize = readU32(data + 28);
-    if (left > right || right > width || top > bottom || bottom > height)
-        return 0;
-    const uint64_t planes = (uint64_t)alphaSize + redSize + greenSize + blueSize;
-    return planes <= size - HeaderSize ? 1 : 0;
+    return left <= right && right <= width && top <= bottom && bottom <= height ? 1 : 0;
 }
 
 uint32_t GrpImage::fillColour() const
@@ -71,8 +79,7 @@ int GrpImage::decode(const uint8_t* data, size_t size, uint8_t* bits, uint32_t p
 {
     if (bits == nullptr || (uint64_t)width * 4 > pitch || height > rows)
         return 0;
-    const uint64_t planes = (uint64_t)alphaSize + redSize + greenSize + blueSize;
-    if (data == nullptr || size < HeaderSize || planes > size - HeaderSize)
+    if (data == nullptr || size < HeaderSize)
         return 0;
     const uint32_t w = right - left;
     const uint32_t n = bottom - top;
@@ -91,15 +98,19 @@ int GrpImage::decode(const uint8_t* data, size_t size, uint8_t* bits, uint32_t p
 
     // File order is alpha, red, green, blue; alpha goes to byte 3, then blue,
     // green and red to bytes 0, 1 and 2.
-    const uint8_t* alpha = data + HeaderSize;
-    const uint8_t* red = alpha + alphaSize;
-    const uint8_t* green = red + redSize;
-    const uint8_t* blue = green + greenSize;
-    if (alphaSize != 0 && !decodePlane(alpha, alphaSize, first + 3, rowStep, w, n))
-        return 0;
-    if (!decodePlane(blue, blueSize, first + 0, rowStep, w, n))
-        return 0;
-    if (!decodePlane(green, greenSize, first + 1, rowStep, w, n))
-        return 0;
-    return decodePlane(red, redSize, first + 2, rowStep, w, n);
+    const uint64_t alpha = HeaderSize;
+    const uint64_t red = alpha + alphaSize;
+    const uint64_t green = red + redSize;
+    const uint64_t blue = green + greenSize;
+    const struct {
+        uint64_t start;
+        uint32_t declared;
+        int channel;
+    } planes[] = {{alpha, alphaSize, 3}, {blue, blueSize, 0}, {green, greenSize, 1}, {red, redSize, 2}};
+    for (const auto& plane : planes) {
+        const uint32_t inside = planeBytesInside(plane.start, plane.declared, size);
+        if (inside != 0)
+            decodePlane(data + plane.start, inside, first + plane.channel, rowStep, w, n);
+    }
+    return 1;
 }

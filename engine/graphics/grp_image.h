@@ -12,8 +12,8 @@ public:
     virtual ~GrpImage() {}
 
     // Takes the header from the first bytes of an entry of `size` bytes.
-    // 0 for a header that is cut short or does not describe a picture that
-    // fits the entry: rectangle outside the picture, planes past the entry.
+    // 0 for a header that is cut short or whose rectangle lies outside the
+    // picture. Planes may claim more bytes than the entry has.
     int readHeader(const uint8_t* data, size_t size);
 
     // The colour every pixel starts with before the planes are decoded.
@@ -21,8 +21,9 @@ public:
 
     // Decodes the planes of the entry (header already read) into locked
     // A8R8G8B8 pixels: `rows` rows `pitch` bytes apart. Pixels outside the
-    // stored rectangle are not touched. 0 when the buffer cannot hold the
-    // picture or a plane's code is cut off in the middle of a run.
+    // stored rectangle are not touched; a plane cut short by the entry's end
+    // or in the middle of a run is decoded as far as its bytes go and the
+    // rest keeps the fill. 0 when the buffer cannot hold the picture.
     int decode(const uint8_t* data, size_t size, uint8_t* bits, uint32_t pitch, uint32_t rows) const;
 
     uint8_t orientation = 0;

@@ -59,10 +59,9 @@ int32_t wrappedSub(int32_t a, int32_t b)
     return (int32_t)((uint32_t)a - (uint32_t)b);
 }
 
-// Share of the running segment at `now`. A segment that ends where it begins,
-// or before (a duration carried over from an earlier animation longer than
-// the new one), is over at once; a time before its beginning holds the start
-// pose rather than jumping to the end.
+// Share of the running segment at `now`. A segment that ends where it begins
+// is over at once; a time before its beginning (a clock read a little before
+// the frame time) holds the start pose rather than jumping to the end.
 double segmentProgress(uint32_t begin, uint32_t end, uint32_t now)
 {
     uint32_t length = end - begin;
@@ -381,7 +380,6 @@ int Sprite::nextKeyframe(int fromTarget)
     } else {
         start = current;
     }
-    uint32_t carried = target.duration;
     target = keyframes[0];
     for (int i = 0; i < 3; ++i) {
         current.positionMode[i] = target.positionMode[i];
@@ -409,7 +407,9 @@ int Sprite::nextKeyframe(int fromTarget)
         delta.sourceRect[i] = wrappedSub(target.sourceRect[i], start.sourceRect[i]);
     }
 
-    segmentStart += carried;
+    // A segment begins where the previous one ended; the first one after
+    // setTime at that time, whatever duration the old target still holds.
+    segmentStart = segmentEnd;
     segmentEnd += target.duration;
     keyframePending = 0;
     return 1;

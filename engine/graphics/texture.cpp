@@ -75,6 +75,56 @@ void fillLocked(const D3DLOCKED_RECT& rect, uint32_t columns, uint32_t rows, uin
         std::fill_n(rowAt(rect, y), columns, colour);
 }
 
+// The largest of a square is the largest of its rows' largest: each row is
+// taken once across, then the columns of those results. A row whose square
+// holds no alpha at all is filled at once (text leaves most rows empty).
+int largestAlphaOfSquares(const D3DLOCKED_RECT& rect, const uint8_t* copy, int64_t w, int64_t h, int64_t r)
+{
+    if (w - r <= r || h - r <= r)
+        return 1;
+    uint8_t* across = static_cast<uint8_t*>(std::malloc((size_t)(w * h + h)));
+    if (across == nullptr)
+        return 0;
+    uint8_t* rowHasAlpha = across + w * h;
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* source = copy + y * w * 4 + 3;
+        uint8_t any = 0;
+        for (int64_t x = 0; x < w; ++x)
+            any |= source[x * 4];
+        rowHasAlpha[y] = any;
+        if (!any)
+            continue;
+        uint8_t* out = across + y * w;
+        for (int64_t x = r; x < w - r; ++x) {
+            uint8_t largest = 0;
+            for (int64_t u = x - r; u <= x + r; ++u)
+                largest = std::max(largest, source[u * 4]);
+            out[x] = largest;
+        }
+    }
+    for (int64_t y = r; y < h - r; ++y) {
+        uint32_t* row = rowAt(rect, (uint32_t)y);
+        int64_t first = y - r, last = y + r;
+        while (first <= last && !rowHasAlpha[first])
+            ++first;
+        while (last >= first && !rowHasAlpha[last])
+            --last;
+        if (first > last) {
+            std::fill(row + r, row + (w - r), 0x00FFFFFFu);
+            continue;
+        }
+        for (int64_t x = r; x < w - r; ++x) {
+            uint8_t largest = 0;
+            for (int64_t v = first; v <= last; ++v)
+                if (rowHasAlpha[v])
+                    largest = std::max(largest, across[v * w + x]);
+            row[x] = 0x00FFFFFFu | ((uint32_t)largest << 24);
+        }
+    }
+    std::free(across);
+    return 1;
+}
+
 } // namespace
 
 Texture::~Texture()
@@ -143,8 +193,8 @@ int Texture::loadGrp(IDirect3DDevice9* device, const char* path, uint32_t archiv
     release();
     if (device == nullptr)
         return 0;
-    // The header is read first, so that only the bytes it claims, all inside
-    // the entry, are held in memory.
+    // The header is read first, so that only the bytes it claims that lie
+    // inside the entry are held in memory.
     EntryFile entry;
     uint8_t header[GrpImage::HeaderSize];
     GrpImage image;
@@ -155,8 +205,9 @@ int Texture::loadGrp(IDirect3DDevice9* device, const char* path, uint32_t archiv
     if (SUCCEEDED(device->GetDeviceCaps(&caps)) &&
         (image.width > caps.MaxTextureWidth || image.height > caps.MaxTextureHeight))
         return 0;
-    const size_t length = GrpImage::HeaderSize + (size_t)image.alphaSize + image.redSize + image.greenSize +
-                          image.blueSize;
+    const uint64_t claimed = (uint64_t)GrpImage::HeaderSize + image.alphaSize + image.redSize + image.greenSize +
+                             image.blueSize;
+    const size_t length = (size_t)std::min<uint64_t>(claimed, entry.size);
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length]);
     if (data == nullptr || !entry.read(data.get(), length))
         return 0;
@@ -298,23 +349,12 @@ int Texture::spreadAlpha(int mode, int radius)
     }
     if (width > 0 && height > 0)
         rowAt(rect, height - 1)[0] |= 0xFF000000u;
-    const int64_t w = width, h = height, r = radius;
-    if (mode == 100) {
-        for (int64_t y = r; y < h - r; ++y) {
-            uint32_t* row = rowAt(rect, (uint32_t)y);
-            for (int64_t x = r; x < w - r; ++x) {
-                uint8_t largest = 0;
-                for (int64_t v = y - r; v <= y + r; ++v)
-                    for (int64_t u = x - r; u <= x + r; ++u)
-                        largest = std::max(largest, copy[(v * w + u) * 4 + 3]);
-                row[x] = 0x00FFFFFFu | ((uint32_t)largest << 24);
-            }
-        }
-    }
+    const int done = mode != 100 || largestAlphaOfSquares(rect, copy, width, height, radius);
     std::free(copy);
     unlock();
-    return 1;
+    return done;
 }
+
 
 int Texture::copyPixels(uint8_t** out)
 {

@@ -1,5 +1,7 @@
 #include "engine/platform/number_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 int isSpace(char c)
@@ -80,6 +82,11 @@ int32_t absValue(int32_t x)
     return x < 0 ? (int32_t)(0u - (uint32_t)x) : x;
 }
 
+int32_t clampedSum(int64_t a, int64_t b, int64_t c)
+{
+    return (int32_t)std::clamp(a + b + c, (int64_t)INT32_MIN, (int64_t)INT32_MAX);
+}
+
 int32_t square(int32_t x)
 {
     return (int32_t)((uint32_t)x * (uint32_t)x);
@@ -94,7 +101,6 @@ double fractionOf(uint32_t start, uint32_t duration, uint32_t now)
 {
     if (duration == 0)
         return 1.0;
-    if (now < start)
-        return 0.0;
-    return ((double)now - (double)start) / (double)duration;
+    // The clock wraps every 49.7 days: the elapsed time is the unsigned difference.
+    return (double)(uint32_t)(now - start) / (double)duration;
 }

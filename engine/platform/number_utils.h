@@ -15,7 +15,11 @@ int32_t atoi32(const char* text);
 int parseNumber(const char* text, uint32_t* output);
 
 int32_t absValue(int32_t x);
+// a + b + c worked out in 64 bits and held within the 32-bit range, for
+// positions and offsets that come from the data and may be anything.
+int32_t clampedSum(int64_t a, int64_t b, int64_t c = 0);
 int32_t square(int32_t x);
 double degToRad(float degrees);
-// Elapsed share of a duration: 1.0 for a zero duration, 0.0 before start.
+// Elapsed share of a duration, now - start taken as an unsigned 32-bit
+// difference (a clock that wrapped still counts on); 1.0 for a zero duration.
 double fractionOf(uint32_t start, uint32_t duration, uint32_t now);

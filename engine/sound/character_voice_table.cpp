@@ -17,8 +17,8 @@ constexpr uint32_t TotalAt = 3276;
 void clearEntry(VoiceEntry& entry)
 {
     std::memset(&entry, 0, sizeof(entry));
-    entry.reserved[0] = Reserved;
-    entry.reserved[1] = Reserved;
+    entry.prefixState = Reserved;
+    entry.reserved = Reserved;
     entry.enabled = 1;
     entry.volume = 100;
 }
@@ -40,7 +40,9 @@ int CharacterVoiceTable::addEntry(const char* line)
         return 0;
     VoiceEntry& entry = entries[count];
     getField(line, 0, ',', entry.name, sizeof(entry.name));
-    getField(line, 1, ',', entry.prefix, sizeof(entry.prefix));
+    // The field is there but too long for `prefix`.
+    if (!getField(line, 1, ',', entry.prefix, sizeof(entry.prefix)) && line != nullptr && countChar(line, ',') >= 1)
+        entry.prefixState = VoiceEntry::PrefixTooLong;
     uint32_t volume = (uint32_t)entry.volume;
     getFieldU32(line, 2, ',', &volume);
     entry.volume = (int32_t)volume;
@@ -62,6 +64,8 @@ int CharacterVoiceTable::indexForFile(const char* file) const
     if (file == nullptr || file[0] == '\0' || count == 0)
         return -1;
     for (uint32_t i = 0; i < count; ++i) {
+        if (entries[i].prefixState == VoiceEntry::PrefixTooLong)
+            continue;
         const char* prefix = entries[i].prefix;
         if (std::strncmp(file, prefix, std::strlen(prefix)) == 0)
             return (int)i;

@@ -8,9 +8,14 @@
 struct VoiceEntry {
     static constexpr int NameSize = 32;
     static constexpr int PrefixSize = 16;
+    static constexpr uint32_t PrefixTooLong = 1;
     char name[NameSize];
     char prefix[PrefixSize];
-    uint32_t reserved[2];
+    // 0xFFFFFF as built; PrefixTooLong when the configured prefix did not fit
+    // `prefix`: the entry then matches no voice file (a cut or empty prefix
+    // would take other characters' voices).
+    uint32_t prefixState;
+    uint32_t reserved;
     uint32_t enabled;
     int32_t volume;  // percent
 };

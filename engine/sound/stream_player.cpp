@@ -3,7 +3,7 @@
 
 StreamPlayer::StreamPlayer()
     : file(nullptr), notify(nullptr), events{}, running(0), halfBytes(0), dataStart(0), loopStart(0),
-      dataLength(0), remaining(0), playClock(0), endMode(StreamLoop)
+      dataLength(0), remaining(0), playClock(0), endMode(StreamLoop), heldLoop{}, heldLoopBytes(0)
 {
 }
 
@@ -103,15 +103,27 @@ DWORD StreamPlayer::threadMain()
         if (!running || result >= WAIT_OBJECT_0 + streamEventCount)
             break;
         const DWORD index = result - WAIT_OBJECT_0;
+        // Read at once: a source switch from now on makes this event stale.
+        const uint32_t switchesSeen = sourceSwitches.load();
         if (index == 2)
             continue;  // the ring stopped
-        if (index == 0)
-            refill(1);
-        else if (index == 1)
-            refill(0);
-        playClock += 100;
+        serviceNotification(index, switchesSeen);
     }
     return 0;
+}
+
+void StreamPlayer::serviceNotification(DWORD index, uint32_t switchesSeen)
+{
+    std::lock_guard<std::mutex> guard(sourceLock);
+    // Taken while a switch held the lock, or before it: refilling now would
+    // write the new source's second second over its first.
+    if (switchesSeen != sourceSwitches.load())
+        return;
+    if (index == 0)
+        refillHalf(1);
+    else if (index == 1)
+        refillHalf(0);
+    playClock += 100;
 }
 
 int StreamPlayer::play(int loop)

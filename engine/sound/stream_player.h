@@ -22,6 +22,9 @@ constexpr DWORD streamRingFlags = DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | 
                                   | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GLOBALFOCUS
                                   | DSBCAPS_GETCURRENTPOSITION2;
 constexpr long loopingPcmHeaderBytes = 9;
+// A loop this short or shorter is refilled from a copy in memory: a loop of
+// a few frames would otherwise cost a seek and a read per pass.
+constexpr DWORD streamHeldLoopCapacity = streamStepBytes;
 
 enum StreamEndMode : uint32_t { StreamLoop = 0, StreamOnce = 1, StreamEnded = 2 };
 
@@ -53,19 +56,29 @@ public:
     int32_t remaining;
     std::atomic<uint32_t> playClock;
     std::atomic<uint32_t> endMode;
+    uint8_t heldLoop[streamHeldLoopCapacity];
+    DWORD heldLoopBytes;  // 0: the loop is read from the file
 
 private:
     static DWORD threadEntry(LPVOID stream);
     DWORD threadMain();
+    // What the refill thread does for a notification it took when
+    // sourceSwitches was switchesSeen; nothing when the source was switched since.
+    void serviceNotification(DWORD index, uint32_t switchesSeen);
     int openSource(const char* path, DWORD offset, bool wave);
-    // The two below run with sourceLock held.
+    // The four below run with sourceLock held.
+    int switchSource(const char* path, DWORD offset, bool wave);
     void resetSource();
     int refillHalf(int half);
     DWORD readRaw(DWORD count, uint8_t* destination);
+    void holdShortLoop();
 
     // 1 from an open until the first play: the first half was filled as a
     // looping source and is filled again if the first play is a single pass.
     bool freshlyOpened = false;
+    // Source switches so far: a notification of the ring taken before a
+    // switch belongs to the old source.
+    std::atomic<uint32_t> sourceSwitches{0};
     // Held by a refill across lock, read and unlock, and by the main thread
     // across a source switch, so the two never share the file or the lock fields.
     std::mutex sourceLock;

@@ -35,11 +35,24 @@ void StreamPlayer::resetSource()
     dataStart = 0;
     dataLength = 0;
     remaining = 0;
+    heldLoopBytes = 0;
 }
 
 int StreamPlayer::openSource(const char* path, DWORD offset, bool wave)
 {
     std::lock_guard<std::mutex> guard(sourceLock);
+    const int opened = switchSource(path, offset, wave);
+    // The ring is stopped: what it signalled until now, still pending or
+    // already taken by the refill thread, was for the old source.
+    for (HANDLE event : events)
+        if (event != nullptr)
+            ResetEvent(event);
+    ++sourceSwitches;
+    return opened;
+}
+
+int StreamPlayer::switchSource(const char* path, DWORD offset, bool wave)
+{
     resetSource();
     if (path == nullptr || path[0] == '\0')
         return 0;
@@ -78,6 +91,7 @@ int StreamPlayer::openSource(const char* path, DWORD offset, bool wave)
     loopStart = loop;
     playClock = 0;
     endMode = StreamLoop;
+    holdShortLoop();
     ring.stop();
     ring.rewind();
     refillHalf(0);
@@ -108,20 +122,36 @@ int StreamPlayer::refillHalf(int half)
     return 1;
 }
 
+void StreamPlayer::holdShortLoop()
+{
+    const DWORD loopBytes = dataLength - loopStart;
+    if (loopBytes > streamHeldLoopCapacity || std::fseek(file, (long)(dataStart + loopStart), SEEK_SET) != 0)
+        return;
+    if (std::fread(heldLoop, 1, loopBytes, file) == loopBytes)
+        heldLoopBytes = loopBytes;
+    std::fseek(file, (long)dataStart, SEEK_SET);
+}
+
 DWORD StreamPlayer::readRaw(DWORD count, uint8_t* destination)
 {
     if (endMode == StreamEnded) {
         std::memset(destination, 0, count);
         return count;
     }
+    const DWORD position = dataLength - (DWORD)remaining;
     remaining -= (int32_t)count;
     const DWORD deliver = remaining > 0 ? count : (remaining < 0 ? (DWORD)((int32_t)count + remaining) : count);
-    // A read cut short by the system plays silence, never what the ring held before.
-    const size_t got = std::fread(destination, 1, deliver, file);
-    if (got < deliver)
-        std::memset(destination + got, 0, deliver - got);
+    if (heldLoopBytes != 0 && position >= loopStart) {
+        std::memcpy(destination, heldLoop + (position - loopStart), deliver);
+    } else {
+        // A read cut short by the system plays silence, never what the ring held before.
+        const size_t got = std::fread(destination, 1, deliver, file);
+        if (got < deliver)
+            std::memset(destination + got, 0, deliver - got);
+    }
     if (remaining <= 0) {
-        std::fseek(file, (long)(dataStart + loopStart), SEEK_SET);
+        if (heldLoopBytes == 0)
+            std::fseek(file, (long)(dataStart + loopStart), SEEK_SET);
         remaining = (int32_t)(dataLength - loopStart);
         uint32_t once = StreamOnce;
         endMode.compare_exchange_strong(once, StreamEnded);

@@ -32,34 +32,41 @@ void SaveBookkeeping::write(uint8_t* output) const
     writeU32(output + 26, resumePresent);
 }
 
-int SaveBookkeeping::read(const uint8_t* input)
+namespace {
+
+// Sets a field that is out of range to its fallback; 0 when it did.
+int mend(uint32_t* field, bool outOfRange, uint32_t fallback)
 {
-    SaveBookkeeping stored;
-    stored.lastPage = readU32(input);
-    stored.lastSavedSlot = readU32(input + 6);
-    stored.manualSlotCount = readU32(input + 10);
-    stored.autoRotation = readU32(input + 14);
-    stored.autoSlotCount = readU32(input + 18);
-    stored.skipNextAuto = readU32(input + 22);
-    stored.resumePresent = readU32(input + 26);
-    if (!stored.valid())
-        return 0;
-    lastPage = stored.lastPage;
-    lastSavedSlot = stored.lastSavedSlot;
-    manualSlotCount = stored.manualSlotCount;
-    autoRotation = stored.autoRotation;
-    autoSlotCount = stored.autoSlotCount;
-    skipNextAuto = stored.skipNextAuto;
-    resumePresent = stored.resumePresent;
-    return 1;
+    if (!outOfRange)
+        return 1;
+    *field = fallback;
+    return 0;
 }
 
-int SaveBookkeeping::valid() const
+} // namespace
+
+int SaveBookkeeping::read(const uint8_t* input)
 {
-    const uint64_t pageSize = autoSlotCount == 0 ? 1 : autoSlotCount;
-    return (uint64_t)manualSlotCount + autoSlotCount < ResumeSlot && lastSavedSlot <= manualSlotCount
-        && (autoRotation < autoSlotCount || autoRotation == 0) && skipNextAuto <= 1 && resumePresent <= 1
-        && (uint64_t)lastPage * pageSize <= manualSlotCount;
+    const uint32_t manualBefore = manualSlotCount;
+    const uint32_t autoBefore = autoSlotCount;
+    lastPage = readU32(input);
+    lastSavedSlot = readU32(input + 6);
+    manualSlotCount = readU32(input + 10);
+    autoRotation = readU32(input + 14);
+    autoSlotCount = readU32(input + 18);
+    skipNextAuto = readU32(input + 22);
+    resumePresent = readU32(input + 26);
+    int kept = 1;
+    if ((uint64_t)manualSlotCount + autoSlotCount >= ResumeSlot) {
+        manualSlotCount = manualBefore;
+        autoSlotCount = autoBefore;
+        kept = 0;
+    }
+    kept &= mend(&lastSavedSlot, lastSavedSlot > manualSlotCount, 0);
+    kept &= mend(&autoRotation, autoRotation != 0 && autoRotation >= autoSlotCount, 0);
+    kept &= mend(&skipNextAuto, skipNextAuto > 1, 0);
+    kept &= mend(&resumePresent, resumePresent > 1, 0);
+    return kept;
 }
 
 uint32_t SaveBookkeeping::nextAutoSlot() const

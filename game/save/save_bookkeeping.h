@@ -14,13 +14,12 @@ public:
 
     void clear();
     void write(uint8_t* output) const;
-    // Takes the 30 bytes only when they make sense together (see valid); 0
-    // and nothing changed otherwise.
+    // Takes the 30 bytes, mending what does not fit: slot counts that reach
+    // the resume slot keep the current ones, a last saved slot beyond the
+    // player's, a rotation outside the page and flags other than 0 or 1 become
+    // 0. 1 when everything was taken as stored, 0 when something was mended.
+    // The last page is taken as it is: each screen has its own page count.
     int read(const uint8_t* input);
-    // Counts that leave the automatic page below the resume slot, a last
-    // saved slot among the player's, a rotation inside the page, flags 0 or 1
-    // and a page the screens can show.
-    int valid() const;
     // The slot the next automatic save goes to.
     uint32_t nextAutoSlot() const;
     void advanceAutoRotation();

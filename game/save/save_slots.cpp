@@ -6,8 +6,9 @@ namespace {
 
 int formatPath(char* output, size_t outputSize, const char* format, const char* folder, uint32_t slot)
 {
-    // Three digits name every slot; a larger number would make a fourth.
-    if (slot > QuickSaveSlot)
+    // Three digits name every slot; a larger number would make a fourth. No
+    // save folder: nowhere to save.
+    if (slot > QuickSaveSlot || folder[0] == '\0')
         return 0;
     const int length = std::snprintf(output, outputSize, format, folder, slot);
     return length > 0 && (size_t)length < outputSize;

@@ -43,8 +43,8 @@ int CalendarIndicator::reset()
 
 int CalendarIndicator::setImageName(const char* name)
 {
-    if (name == nullptr || name[0] == '\0' || std::strcmp(name, "-") == 0
-        || std::strncmp(name, imageName, sizeof(imageName) - 1) == 0)
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, "-") == 0 || !indicatorNameFits(name)
+        || std::strcmp(name, imageName) == 0)
         return 0;
     copyIndicatorName(imageName, name);
     return 1;

@@ -16,8 +16,8 @@ public:
     CalendarIndicator();
     virtual ~CalendarIndicator() {}
 
-    // 0 for an empty name, "-" or the name already held; else copies it (cut
-    // to 31 bytes) and gives 1.
+    // 0 for an empty name, "-", a name longer than 31 bytes or the name
+    // already held; else copies it and gives 1.
     int setImageName(const char* name);
     int clearImageName();
     // Fade-in; 0 when showing is blocked.

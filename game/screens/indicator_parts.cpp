@@ -1,5 +1,7 @@
 #include "game/screens/indicator_parts.h"
 
+#include "engine/platform/debug_print.h"
+
 void startIndicatorFade(Sprite& sprite, int16_t x, int16_t y, float from, float to, uint32_t now)
 {
     sprite.reset(0);
@@ -22,11 +24,18 @@ int stepIndicatorFade(Sprite& sprite, uint32_t now, uint32_t* animating, uint32_
     return wasHiding;
 }
 
+int indicatorNameFits(const char* name)
+{
+    if (std::strlen(name) < (size_t)IndicatorNameSize)
+        return 1;
+    debugPrintf("indicator picture name too long: %s\n", name);
+    return 0;
+}
+
 void copyIndicatorName(char (&out)[IndicatorNameSize], const char* name)
 {
     std::memset(out, 0, sizeof(out));
-    for (size_t i = 0; i + 1 < sizeof(out) && name[i] != '\0'; ++i)
-        out[i] = name[i];
+    std::memcpy(out, name, std::strlen(name));
 }
 
 int mendIndicatorName(char (&name)[IndicatorNameSize])

@@ -17,7 +17,10 @@ void startIndicatorFade(Sprite& sprite, int16_t x, int16_t y, float from, float 
 // `hiding`, and returns 1 when the fade that ended was a fade-out.
 int stepIndicatorFade(Sprite& sprite, uint32_t now, uint32_t* animating, uint32_t* hiding);
 
-// Copies a name, cut to fit with its terminator.
+// 1 when a picture name fits its field with its terminator. A longer one is
+// refused whole: cut, it could name another file.
+int indicatorNameFits(const char* name);
+// Copies a name that fits.
 void copyIndicatorName(char (&out)[IndicatorNameSize], const char* name);
 // A saved name that does not end inside its field is cut; 0 when it was.
 int mendIndicatorName(char (&name)[IndicatorNameSize]);

@@ -48,7 +48,7 @@ int NaviIndicator::setImage(uint32_t newLevel, const char* name)
         level = 0;
         return 1;
     }
-    if (name == nullptr || name[0] == '\0')
+    if (name == nullptr || name[0] == '\0' || !indicatorNameFits(name))
         return 0;
     level = newLevel;
     if (std::strcmp(name, "-") == 0)

@@ -16,9 +16,9 @@ public:
     NaviIndicator();
     virtual ~NaviIndicator() {}
 
-    // Level 0 clears the name and gives 1. Otherwise: no name or an empty one
-    // gives 0; "-" sets the level and gives 0 (the picture stays); any other
-    // name is copied (cut to 31 bytes) with the level and gives 1.
+    // Level 0 clears the name and gives 1. Otherwise: no name, an empty one or
+    // one longer than 31 bytes gives 0; "-" sets the level and gives 0 (the
+    // picture stays); any other name is copied with the level and gives 1.
     int setImage(uint32_t level, const char* name);
     int clearImageName();
     // Fade-in; 0 when showing is blocked.

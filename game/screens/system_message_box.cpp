@@ -1,5 +1,7 @@
 #include "game/screens/system_message_box.h"
 
+#include "engine/platform/number_utils.h"
+
 namespace {
 
 constexpr int StatePressed = 1;  // the input layer's "pressed this frame"
@@ -36,12 +38,12 @@ int SystemMessageBox::start(const MessageBoxLayout& layout, int layerQuestion)
     box.setPosition((float)layout.x, (float)layout.y, 0.0f);
     box.setSourceRect(0, 0, layout.width, layout.height);
 
-    const int32_t yesX = layout.x + layout.buttonX, yesY = layout.y + layout.buttonY;
+    const int32_t yesX = clampedSum(layout.x, layout.buttonX), yesY = clampedSum(layout.y, layout.buttonY);
     for (int i = 0; i < 2; ++i) {
         buttons[i].reset(1);
-        buttons[i].setup(yesX + i * layout.nextX, yesY + i * layout.nextY, i * layout.buttonWidth, 0,
-                         layout.buttonWidth, layout.buttonHeight, ButtonPush, LayoutStackedDown, HitRect, ButtonSlot,
-                         (uint16_t)i, (uint32_t)i, 0xFFFF);
+        buttons[i].setup(clampedSum(yesX, (int64_t)i * layout.nextX), clampedSum(yesY, (int64_t)i * layout.nextY),
+                         i * layout.buttonWidth, 0, layout.buttonWidth, layout.buttonHeight, ButtonPush,
+                         LayoutStackedDown, HitRect, ButtonSlot, (uint16_t)i, (uint32_t)i, 0xFFFF);
     }
     state = layerQuestion ? BoxLayerOpened : BoxQuitOpened;
     return 1;

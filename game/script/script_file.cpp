@@ -26,23 +26,30 @@ void freeRecords(uint8_t** records, int32_t count)
     delete[] records;
 }
 
-// Reads the whole script at the offset into new blocks. Any fault (a count the
-// file cannot hold, a length below 4, a payload above the record's 4096 bytes,
-// a short read) frees what was made and gives 0. The count is bounded by the
-// bytes the file still holds, so a lying count never makes a big allocation;
-// inside an archive the entry's own size is not known, so the file's size bounds it.
-int readRecords(FILE* file, long offset, uint8_t*** outRecords, int32_t* outCount, int* outNumber)
+// Reads the whole script of the entry at the offset into new blocks. Any
+// fault (a count the entry cannot hold, a length below 4, a payload above the
+// record's 4096 bytes, a record past the entry's end, a short read) frees what
+// was made and gives 0. The count is bounded by the bytes the entry holds, so
+// a lying count never makes a big allocation. An entry size of 0 runs to the
+// end of the file.
+int readRecords(FILE* file, long offset, uint32_t entrySize, uint8_t*** outRecords, int32_t* outCount,
+                int* outNumber)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
         return 0;
-    long size = std::ftell(file);
-    if (size < 0 || offset > size || size - offset < 4 || std::fseek(file, offset, SEEK_SET) != 0)
+    const long fileSize = std::ftell(file);
+    if (fileSize < 0 || offset > fileSize || std::fseek(file, offset, SEEK_SET) != 0)
         return 0;
+    const long available = fileSize - offset;
+    if (entrySize > (uint64_t)available)
+        return 0;  // the entry would reach past the file
+    long left = entrySize != 0 ? (long)entrySize : available;
     uint8_t head[4];
-    if (std::fread(head, 1, 4, file) != 4)
+    if (left < 4 || std::fread(head, 1, 4, file) != 4)
         return 0;
+    left -= 4;
     uint32_t count = readU32(head);
-    long most = (size - offset - 4) / recordMinBytes;
+    long most = left / recordMinBytes;
     // No records at all would make every step reach the end of the script at once.
     if (count == 0 || count > (uint32_t)INT32_MAX || (long)count > most)
         return 0;
@@ -53,15 +60,17 @@ int readRecords(FILE* file, long offset, uint8_t*** outRecords, int32_t* outCoun
     int number = -1;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t lengthBytes[2];
-        if (std::fread(lengthBytes, 1, 2, file) != 2) {
+        if (left < 2 || std::fread(lengthBytes, 1, 2, file) != 2) {
             freeRecords(blocks, (int32_t)count);
             return 0;
         }
+        left -= 2;
         uint16_t length = readU16(lengthBytes);
-        if (length < 4 || length - 4 > ScriptFile::payloadMax) {
+        if (length < 4 || length - 4 > ScriptFile::payloadMax || length > left) {
             freeRecords(blocks, (int32_t)count);
             return 0;
         }
+        left -= length;
         uint8_t* block = new (std::nothrow) uint8_t[(length & ~1u) + 4]();
         blocks[i] = block;
         if (!block || std::fread(block + 2, 1, length, file) != length) {
@@ -114,7 +123,7 @@ void ScriptFile::reset()
     std::memset(choiceGrids, 0, sizeof(choiceGrids));
 }
 
-int ScriptFile::load(const char* path, long offset, const char* name)
+int ScriptFile::load(const char* path, long offset, const char* name, uint32_t entrySize)
 {
     if (!path || !path[0] || !name || !name[0] || offset < 0)
         return 0;
@@ -127,7 +136,7 @@ int ScriptFile::load(const char* path, long offset, const char* name)
     uint8_t** loaded = nullptr;
     int32_t count = 0;
     int number = -1;
-    int ok = readRecords(file, offset, &loaded, &count, &number);
+    int ok = readRecords(file, offset, entrySize, &loaded, &count, &number);
     std::fclose(file);
     if (!ok)
         return 0;  // the script held so far stays, with its frame

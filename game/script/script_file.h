@@ -45,7 +45,8 @@ public:
     ScriptFile& operator=(const ScriptFile&) = delete;
 
     void reset();
-    int load(const char* path, long offset, const char* name);
+    // The script of the entry of entrySize bytes at offset (0: to the file's end).
+    int load(const char* path, long offset, const char* name, uint32_t entrySize);
     void unload(int resetAfter);
     static void unscramble(uint8_t* bytes, int count);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/files/resource_kinds.h"
+#include "engine/platform/number_utils.h"
 #include "engine/platform/text_utils.h"
 #include "game/system/game_system.h"
 
@@ -85,12 +86,13 @@ void addPlate(GameSystem& game, CharaViewList& list, const char* value, uint32_t
     int32_t f[19];
     for (uint32_t i = 0; i < 19; ++i)
         f[i] = field(value, i);
-    list.labelX = (int16_t)(f[1] + f[5] / 2);
-    list.labelY = (int16_t)(f[2] + f[6] / 2);
+    list.labelX = (int16_t)clampedSum(f[1], f[5] / 2);
+    list.labelY = (int16_t)clampedSum(f[2], f[6] / 2);
     list.labelOffsetX = (int16_t)f[7];
     list.labelOffsetY = (int16_t)f[8];
-    const int32_t back[6] = {f[1] + f[9], f[2] + f[10], f[11], f[12], f[13], f[14]};
-    const int32_t forward[6] = {back[0] + f[15], back[1] + f[16], back[2] + f[17], back[3] + f[18], f[13], f[14]};
+    const int32_t back[6] = {clampedSum(f[1], f[9]), clampedSum(f[2], f[10]), f[11], f[12], f[13], f[14]};
+    const int32_t forward[6] = {clampedSum(back[0], f[15]), clampedSum(back[1], f[16]), clampedSum(back[2], f[17]),
+                                clampedSum(back[3], f[18]), f[13], f[14]};
     addButton(game, f + 1, ButtonInertShown, HitNever, 100, id);
     addButton(game, back, ButtonPush, HitRect, 0, id);
     addButton(game, forward, ButtonPush, HitRect, 1, id);
@@ -104,7 +106,8 @@ void addKeyButtons(GameSystem& game, const char* value, int count, uint32_t id)
         f[i] = field(value, i);
     addButton(game, f, ButtonPush, HitRect, 0, id);
     if (count == 2) {
-        const int32_t second[6] = {f[0] + f[6], f[1] + f[7], f[2] + f[8], f[3] + f[9], f[4], f[5]};
+        const int32_t second[6] = {clampedSum(f[0], f[6]), clampedSum(f[1], f[7]), clampedSum(f[2], f[8]),
+                                   clampedSum(f[3], f[9]), f[4], f[5]};
         addButton(game, second, ButtonPush, HitRect, 1, id);
     }
 }

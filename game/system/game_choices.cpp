@@ -139,6 +139,9 @@ int GameSystem::updateSelect(int click)
     ScreenLayer& layer = layers[SelectLayer];
     if (click && !mw.windowVisible)
         setMessageWindowVisible(1, 0);
+    // Space hides the window, and the choices with it, as on the message page.
+    if (input.keyState(VK_SPACE) == Input::StatePressed)
+        setMessageWindowVisible(mw.windowVisible ? 0 : 1, 0);
     bool sliding = false;
     if (mw.windowVisible != mw.windowShown) {
         if (mw.windowSprite.animate(frameTime, 0) == Sprite::AnimateIdle)

@@ -84,8 +84,11 @@ int GameSystem::dispatchButtonAction()
     MessageWindow& mw = messageWindow;
     if (buttonCount == 0 || messageBox.open || mw.scriptAuto || mw.scriptAutoCancelable || transition.running)
         return 0;
-    // While the gallery shows its pictures the list takes no click.
+    // While the gallery shows its pictures, or the character viewer has hidden
+    // its buttons, the list takes no click: the screen has it.
     if (gallery.viewerStep != 0 && layers[4].state == 304)
+        return 0;
+    if (charaView.interfaceHidden && layers[4].state == CharaViewState::LayerState)
         return 0;
 
     const ScreenLayer& choices = layers[ChoicesLayer];
@@ -102,8 +105,7 @@ int GameSystem::dispatchButtonAction()
     const int mouseX = Input::mouseX(), mouseY = Input::mouseY();
     const int left = Input::buttonState(Input::ButtonLeft);
 
-    // The slider and settings actions that read the drag fractions come
-    // with their screens; the knob moves here in any case.
+    // A dragged knob moves with the pointer; its action reads the fraction.
     int dragged = -1;
     float dragValue = 0.0f;
     for (uint32_t i = first; i < end; ++i) {
@@ -280,10 +282,8 @@ int GameSystem::dispatchButtonAction()
             break;
         if (applySettingsAction(button, option, dragged >= 0, dragValue))
             break;
-        if (galleryAction(clickedButton))
-            break;
-        // The save, load, settings, text-log and extras screens have no
-        // actions here yet.
+        // An id without an action still takes the click.
+        galleryAction(clickedButton);
         break;
     }
     return 1;

@@ -1,6 +1,5 @@
 // Flow commands (group 0x10): labels, jumps and calls within a script or into
 // another, returns, conditional jumps and returns, and the choices.
-#include "engine/platform/debug_print.h"
 #include "engine/platform/text_utils.h"
 #include "game/script/script_payload.h"
 #include "game/system/game_system.h"
@@ -31,13 +30,9 @@ int GameSystem::execFlowCommand(const ScriptRecord& record)
     char field[FlowTextSize];
     switch (record.code) {
     case 2:
-        // A full call stack would make the later return go to an older caller;
-        // the call is refused and the script runs on after it.
-        if (!script.pushFrame()) {
-            debugPrintf("script %s: call stack full at record %d\n", script.frame.name,
-                        (int)script.frame.index - 1);
+        // A call that cannot be made: the script runs on after it.
+        if (!pushCallFrame())
             return 1;
-        }
         [[fallthrough]];
     case 1: {
         payloadText(record, 2, text, sizeof(text));

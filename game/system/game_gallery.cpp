@@ -105,6 +105,24 @@ void drawOverlay(Texture& onto, const Bitmap& overlay, int x, int y, int format)
     onto.blitRect(x, y, 0, 0, (int)overlay.width, (int)overlay.height, overlay.pixels, (int)overlay.width, format);
 }
 
+// What is drawn onto the background goes onto the layer's own picture too:
+// that one covers the whole window, the background with it.
+void drawOnBackground(GameSystem& game, int x, int y, int sourceX, int width, int height, const Bitmap& from,
+                      int format)
+{
+    for (int slot : {BackgroundSlot, ButtonSlot}) {
+        Texture& onto = game.renderer.textures[slot];
+        if (from.pixels && onto.texture)
+            onto.blitRect(x, y, sourceX, 0, width, height, from.pixels, (int)from.width, format);
+    }
+}
+
+void drawLockedOverlay(GameSystem& game, int x, int y)
+{
+    const Bitmap& overlay = game.gallery.lockedOverlay;
+    drawOnBackground(game, x, y, 0, (int)overlay.width, (int)overlay.height, overlay, BlitReplace);
+}
+
 int countSeenCgs(const VariableStore& vars, const char* list, uint32_t names, uint8_t* seen)
 {
     int count = 0;
@@ -273,7 +291,7 @@ int GameSystem::addGalleryEntry(uint16_t kind, uint32_t topLeft, uint32_t bottom
         case EntryCgSet: {
             const int seen = countSeenCgs(vars, text, names, nullptr);
             if (seen == 0) {
-                drawOverlay(backgroundPicture, g.lockedOverlay, x, y, BlitReplace);
+                drawLockedOverlay(*this, x, y);
             } else {
                 if (seen < (int)names) {
                     drawOverlay(backgroundPicture, g.partialOverlay, x, y, BlitBlend);
@@ -306,7 +324,7 @@ int GameSystem::addGalleryEntry(uint16_t kind, uint32_t topLeft, uint32_t bottom
                 }
                 addButton(ButtonPush, kind == EntrySceneCaption ? ValueSceneCaption : ValueScene, IdScene, label);
             } else if (kind != EntrySceneNoOverlay) {
-                drawOverlay(backgroundPicture, g.lockedOverlay, x, y, BlitReplace);
+                drawLockedOverlay(*this, x, y);
             }
             break;
         }
@@ -360,8 +378,7 @@ int GameSystem::drawGalleryPercents()
         const int d = text[i] - '0';
         if ((int64_t)(d + 1) * dw > (int64_t)digits.width || dh > (int)digits.height)
             continue;
-        renderer.textures[BackgroundSlot].blitRect(x, g.percentY, d * dw, 0, dw, dh, digits.pixels,
-                                                   (int)digits.width, BlitBlend);
+        drawOnBackground(*this, x, g.percentY, d * dw, dw, dh, digits, BlitBlend);
     }
     return 1;
 }
@@ -522,9 +539,9 @@ int GameSystem::galleryAction(int index)
             getField(button.label, 0, ',', name, sizeof name);
         else
             std::snprintf(name, sizeof name, "%s", button.label);
-        if (!scriptExists(name))
+        // The gallery stays when the scene cannot be called.
+        if (!scriptExists(name) || !pushCallFrame())
             return 1;
-        script.pushFrame();
         if (!loadScript(name)) {
             returnFromScript();
             return 1;

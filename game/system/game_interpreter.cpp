@@ -145,6 +145,16 @@ int GameSystem::canRunNextCommand(uint16_t code)
     return 1;
 }
 
+// A full call stack would make the later return go to an older caller: the
+// call is refused (0) and the caller runs on.
+int GameSystem::pushCallFrame()
+{
+    if (script.pushFrame())
+        return 1;
+    debugPrintf("script %s: call stack full at record %d\n", script.frame.name, (int)script.frame.index - 1);
+    return 0;
+}
+
 int GameSystem::returnFromScript()
 {
     ScriptFrame caller;

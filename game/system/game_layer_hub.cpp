@@ -41,6 +41,12 @@ bool validLayer(int index)
     return index >= 0 && index < GameSystem::LayerCount;
 }
 
+bool takenByMenuBar(const ScreenLayer& layer, int32_t button)
+{
+    return layer.menuBarPresent && button >= 0 && (uint32_t)button >= layer.menuButtonFirst &&
+           (uint32_t)button < layer.menuButtonLast;
+}
+
 // 1 while the main sprite, or with extras any enabled extra sprite, still
 // moves; every sprite waited for is advanced in every frame.
 int layerAnimating(ScreenLayer& layer, uint32_t now, bool withExtras)
@@ -135,7 +141,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         waitMessagePage(click, now);
         break;
     case StateRebuild:
-        // The screens with pages add their builders by kind here.
+        // Each screen with pages builds the page of its kind.
         layer.state = StateIdle;
         if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
             if (layer.kind == ScreenSave)
@@ -179,7 +185,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
             layer.state = layer.readyState;
         break;
     case StateDelete:
-        // The slot screens delete their selected slot by kind here.
+        // The save and load screens delete their selected slot.
         if (layer.kind == ScreenSave)
             deleteSlot(saveLayout.selectedSlot);
         else if (layer.kind == ScreenLoad)
@@ -221,14 +227,16 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         updateGallery(click, now);
         break;
     case StateChoiceScreen:
-        if (clickConsumed)
+        // A bar button that keeps the screen mode (skip, auto) leaves the map
+        // up: closed, it would leave the script waiting on a choice never made.
+        if (clickConsumed && !takenByMenuBar(layer, clickedButton))
             layer.state = StateClose;
         break;
     case CharaViewState::LayerState:
         updateCharaViewLayer(click);
         break;
     case StateCloseStart:
-        // The screens start their close animations by kind here.
+        // Each screen starts the close animation of its kind.
         layer.state = StateCloseWait;
         if (layer.kind == ScreenSave || layer.kind == ScreenLoad) {
             if (layer.kind == ScreenSave)

@@ -15,6 +15,7 @@ constexpr uint32_t SaveButtonIds[] = {0x200202, 0x200203, 0x200301, 0x200302};
 constexpr int RightClickByte = 60;
 constexpr int BacklogWheelByte = 61;
 constexpr int SavingAllowedByte = 104;
+constexpr int VoiceCutByte = 164;
 
 constexpr uint16_t PageTyping = 2;
 constexpr uint16_t PageComplete = 272;
@@ -217,6 +218,8 @@ int GameSystem::updateMessageMode(int click)
         else
             sliding = true;
     }
+    if (click && vars.kind5[VoiceCutByte])
+        stopAndReleaseVoice();
     if (!sliding)
         updateLayer(1, click, frameTime);
     if (mw.skipMode) {

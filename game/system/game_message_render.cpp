@@ -60,8 +60,10 @@ int GameSystem::showMessage(const char* text, const char* name, const char* voic
     MessageWindow& mw = messageWindow;
     mw.setMessage(text, name, voice);
     setMessageWindowVisible(1, 0);
-    addBacklogEntry(mw.page, mw.lineCount);
+    // Rendered (and its voice started) before the text log keeps a copy, so a
+    // voice that cannot play is not offered there for replay.
     renderMessage();
+    addBacklogEntry(mw.page, mw.lineCount);
     mw.clickWaitDeadline = timeGetTime() + mw.clickWaitTime;
     ScreenLayer& layer = layers[MessageLayer];
     layer.kind = MessageLayerKind;
@@ -88,6 +90,14 @@ int GameSystem::renderMessage()
     drawTextLines(MessageWindow::PageSurface, 0, MessageWindow::LinesTop, mw.linePitch, mw.lineCount, mw.page.lines);
     copyTextSurface(MessageWindow::PageSurface, mw.textDecoration);
     mw.voiceAvailable = 0;
+    if (mw.page.voice[0] != '\0') {
+        mw.voiceAvailable = 1;
+        // A voice that cannot play leaves the page silent and without its VOICE button.
+        if (!playVoice(mw.page.voice, 0)) {
+            std::memset(mw.page.voice, 0, sizeof mw.page.voice);
+            mw.voiceAvailable = 0;
+        }
+    }
     return 1;
 }
 

@@ -17,12 +17,6 @@ constexpr uint32_t PoseSize = sizeof(SpriteState);
 constexpr uint32_t LoadTransition = 20;
 constexpr int LoadLayer = 8;
 
-// A 256-byte text slot or name field read from a file must end inside it.
-int terminated(const uint8_t* bytes, size_t size)
-{
-    return std::memchr(bytes, 0, size) != nullptr;
-}
-
 // Poses from a file are drawn: a pose whose numbers are not finite is damage.
 int poseFinite(const SpriteState& pose)
 {
@@ -66,23 +60,6 @@ void writeSlotFile(GameSystem& game, uint8_t* file)
     game.writeIndicators(file + CalendarOffset, file + NaviOffset);
 }
 
-int systemFileValid(const uint8_t* file)
-{
-    using namespace SystemSaveFile;
-    SaveBookkeeping check;
-    if (!check.read(file + BookkeepingOffset))
-        return 0;
-    for (int i = 0; i < 10; ++i)
-        if (!terminated(file + TextSlotsOffset + i * 256, 256))
-            return 0;
-    constexpr int NameSize = MessageWindow::NameSize;
-    for (int i = 0; i < MessageWindow::NameCount; ++i)
-        if (!terminated(file + CurrentNamesOffset + i * NameSize, NameSize)
-            || !terminated(file + DefaultNamesOffset + i * NameSize, NameSize))
-            return 0;
-    return 1;
-}
-
 int slotFileValid(const uint8_t* file)
 {
     using namespace SlotSaveFile;
@@ -102,12 +79,20 @@ void applySystemFile(GameSystem& game, const uint8_t* file)
     using namespace SystemSaveFile;
     game.vars.readSystemPart(file + VariablesOffset, VariableStore::SystemPartSize);
     game.readSoundRecords(file + ChannelsOffset, file + VoicesOffset);
-    game.saveBookkeeping.read(file + BookkeepingOffset);
+    if (!game.saveBookkeeping.read(file + BookkeepingOffset))
+        debugPrintf("slot-screen bookkeeping of the system data mended\n");
     MessageWindow& window = game.messageWindow;
     std::memcpy(window.names, file + CurrentNamesOffset, sizeof(window.names));
     std::memcpy(window.defaultNames, file + DefaultNamesOffset, sizeof(window.defaultNames));
     std::memcpy(window.nameChanged, file + NameFlagsOffset, sizeof(window.nameChanged));
     std::memcpy(game.textSlots, file + TextSlotsOffset, sizeof(game.textSlots));
+    // A name or text slot without its end is cut at the end of its field.
+    for (int i = 0; i < MessageWindow::NameCount; ++i) {
+        window.names[i][MessageWindow::NameSize - 1] = '\0';
+        window.defaultNames[i][MessageWindow::NameSize - 1] = '\0';
+    }
+    for (auto& slot : game.textSlots)
+        slot[sizeof(slot) - 1] = '\0';
     game.applySavedSpeeds();
 }
 
@@ -226,12 +211,15 @@ int GameSystem::loadSlot(uint32_t slot, uint32_t keptButtons)
     char path[SavePathSize];
     if (!saveDataPath(path, sizeof(path), files.saveFolder, slot))
         return 0;
-    // The whole file is read and checked before anything of the game changes.
+    // No file is no save yet (a first run has no system slot): nothing to say.
+    if (crtAccess(path, 0) != 0)
+        return 0;
+    // The whole file is read and checked before anything of the game changes;
+    // the system data is mended field by field instead.
     const bool system = slot == SystemSlot;
     std::vector<uint8_t> file(system ? SystemSaveFile::Size : SlotSaveFile::Size);
-    if (!readExactFile(path, file.data(), (uint32_t)file.size())
-        || !(system ? systemFileValid(file.data()) : slotFileValid(file.data()))) {
-        debugPrintf("save slot %03u is missing or damaged\n", slot);
+    if (!readExactFile(path, file.data(), (uint32_t)file.size()) || !(system || slotFileValid(file.data()))) {
+        debugPrintf("save slot %03u is damaged\n", slot);
         return 0;
     }
     buttonCount = keptButtons;

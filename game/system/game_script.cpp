@@ -22,5 +22,5 @@ int GameSystem::loadScript(const char* name)
     if (!scriptExists(name))
         return 0;
     vars.setSceneSeen(name);
-    return script.load(files.path, files.offset, name);
+    return script.load(files.path, files.offset, name, files.size);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/platform/number_utils.h"
 #include "engine/platform/text_utils.h"
 #include "game/screens/settings_layout.h"
 #include "game/system/game_system.h"
@@ -135,13 +136,6 @@ int32_t settingsByte(const GameSystem& game, uint32_t index)
     return index < sizeof(game.vars.kind5) ? game.vars.kind5[index] : -1;
 }
 
-// Positions from the configuration added in a wide type, so no value wraps
-// into undefined arithmetic.
-int32_t sum(int64_t a, int64_t b, int64_t c = 0)
-{
-    return (int32_t)(a + b + c);
-}
-
 // The knob's offset along a travel for a percent, cut towards zero.
 int32_t knobOffset(int32_t travel, uint32_t percent)
 {
@@ -178,10 +172,10 @@ int addVolumeSliders(PartBuilder& part, GameSystem& game)
         int32_t x = 0, y = 0, sourceX = 0, sourceY = 0;
         record.gridCell(0, i, &x, &y, &sourceX, &sourceY);
         const uint32_t percent = game.channels[i].volumePercent();
-        part.add(sum(x, knobOffset(travelX, percent)), sum(y, knobOffset(travelY, percent)), record.sourceX,
-                 record.sourceY, TypePlain, (uint16_t)(SoundVolumeValue + i), -1, false, part.id);
+        part.add(clampedSum(x, knobOffset(travelX, percent)), clampedSum(y, knobOffset(travelY, percent)),
+                 record.sourceX, record.sourceY, TypePlain, (uint16_t)(SoundVolumeValue + i), -1, false, part.id);
         Button& knob = game.buttons[game.buttonCount - 1];
-        knob.setDragRange(x, y, sum(x, travelX), sum(y, travelY), TypeSlider);
+        knob.setDragRange(x, y, clampedSum(x, travelX), clampedSum(y, travelY), TypeSlider);
     }
     return 1;
 }
@@ -193,10 +187,13 @@ int addCategorySwitches(PartBuilder& part, const GameSystem& game, uint16_t swit
     // A switch type not in the table gives toggles, the type that stands
     // for one byte per button.
     const uint16_t type = switchRow != SettingsNone ? SwitchTypeTable[switchRow].buttonType : TypeToggle;
+    // A radio row stands for one byte; any other button for the byte of its
+    // place in the grid, which its value names so a click changes that byte.
     part.grid([&](int32_t r, int32_t k, int32_t index) {
+        const int32_t offset = type == TypeRadio ? r : index;
         const bool pressed = type == TypeRadio ? settingsByte(game, firstByte + (uint32_t)r) == k
                                                : settingsByte(game, firstByte + (uint32_t)index) > 0;
-        part.addCell(r, k, type, (uint16_t)(baseValue + r), 1, pressed);
+        part.addCell(r, k, type, (uint16_t)(baseValue + offset), 1, pressed);
     });
     return 1;
 }
@@ -244,13 +241,14 @@ int addCharacterParts(PartBuilder& part, GameSystem& game)
             sized.height = sw[8];
             PartBuilder sizedPart(game, sized, ButtonSlot + (uint32_t)sw[1], part.id);
             if (sw[2] == 0) {
-                sizedPart.add(sum(x, sw[3]), sum(y, sw[4]), sourceX, sourceY, TypeToggle,
+                sizedPart.add(clampedSum(x, sw[3]), clampedSum(y, sw[4]), sourceX, sourceY, TypeToggle,
                               (uint16_t)(VoiceToggleValue + index), 1, enabled, part.id);
             } else {
                 const uint16_t value = (uint16_t)(VoiceRadioValue + index);
-                sizedPart.add(sum(x, sw[3]), sum(y, sw[4]), sourceX, sourceY, TypeRadio, value, 1, !enabled, part.id);
-                sizedPart.add(sum(x, sw[3], sw[9]), sum(y, sw[4], sw[10]), sum(sourceX, sw[11]),
-                              sum(sourceY, sw[12]), TypeRadio, value, 1, enabled, part.id);
+                sizedPart.add(clampedSum(x, sw[3]), clampedSum(y, sw[4]), sourceX, sourceY, TypeRadio, value, 1,
+                              !enabled, part.id);
+                sizedPart.add(clampedSum(x, sw[3], sw[9]), clampedSum(y, sw[4], sw[10]), clampedSum(sourceX, sw[11]),
+                              clampedSum(sourceY, sw[12]), TypeRadio, value, 1, enabled, part.id);
             }
         }
         if (volumes && !part.full()) {
@@ -258,13 +256,14 @@ int addCharacterParts(PartBuilder& part, GameSystem& game)
             sized.width = vol[7];
             sized.height = vol[8];
             PartBuilder knobPart(game, sized, ButtonSlot + (uint32_t)vol[1], VolumeKnobId);
-            const int32_t startX = sum(x, vol[3]), startY = sum(y, vol[4]);
+            const int32_t startX = clampedSum(x, vol[3]), startY = clampedSum(y, vol[4]);
             const int32_t volume = game.voices.voiceVolume(index);
             const uint32_t percent = volume > 0 ? (uint32_t)volume : 0;
-            knobPart.add(sum(startX, knobOffset(vol[9], percent)), sum(startY, knobOffset(vol[10], percent)), vol[5],
-                         vol[6], TypePlain, (uint16_t)(VoiceToggleValue + index), -1, false, VolumeKnobId);
-            game.buttons[game.buttonCount - 1].setDragRange(startX, startY, sum(startX, vol[9]), sum(startY, vol[10]),
-                                                            TypeSlider);
+            knobPart.add(clampedSum(startX, knobOffset(vol[9], percent)),
+                         clampedSum(startY, knobOffset(vol[10], percent)), vol[5], vol[6], TypePlain,
+                         (uint16_t)(VoiceToggleValue + index), -1, false, VolumeKnobId);
+            game.buttons[game.buttonCount - 1].setDragRange(startX, startY, clampedSum(startX, vol[9]),
+                                                            clampedSum(startY, vol[10]), TypeSlider);
         }
     });
     return 1;

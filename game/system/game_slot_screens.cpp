@@ -199,7 +199,6 @@ int openScreen(GameSystem& game, const SlotScreenTwin& twin, uint32_t byScript)
     layer.mainSprite.setSourceRect(0, 0, game.windowWidth, game.windowHeight);
     layer.extraSprites[CanvasSprite].setSourceRect(0, 0, game.windowWidth, game.windowHeight);
     startFade(game, layer, 0.0f, 1.0f);
-    layer.page = (int32_t)game.saveBookkeeping.lastPage;
 
     int16_t tabs[SlotScreenLayout::GridFields] = {};
     if (readLayoutNumbers(config, twin.section, twin.prefix, "PAGE_POS", tabs, SlotScreenLayout::GridFields)) {
@@ -217,6 +216,10 @@ int openScreen(GameSystem& game, const SlotScreenTwin& twin, uint32_t byScript)
         addButton(game, twin, single, ButtonToggle, HitRect, twin.deleteValue, twin.deleteId);
 
     layout.firstSlotButton = game.buttonCount;
+    // The last page may come from the other screen's grid or from a file: a
+    // page this screen does not have opens its first.
+    const uint32_t lastPage = game.saveBookkeeping.lastPage;
+    layer.page = lastPage < (uint32_t)layer.pageCount ? (int32_t)lastPage : 0;
     buildPage(game, twin, layer.page);
 
     game.openLayer(twin.layer, OpenState);

@@ -80,9 +80,10 @@ public:
     int closeScript();
     int scriptExists(const char* name);
     int loadScript(const char* name);
-    // The interpreter: back to the title, returning from a call, the run of
-    // each frame, one step, and the run-on check after an image command.
+    // The interpreter: back to the title, making and returning from a call,
+    // the run of each frame, one step, and the run-on check after an image command.
     int restartGame();
+    int pushCallFrame();
     int returnFromScript();
     int runScript();
     int stepScript();

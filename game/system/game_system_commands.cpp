@@ -116,9 +116,7 @@ int GameSystem::execSystemCommand(const ScriptRecord& record)
         return openCharaViewer() ? 0 : 1;
     case 70:
         return addGalleryEntryCommand(*this, record);
-    // The save, load and settings screens (20, 21, 22) and the gallery's
-    // entries (70) open here once those screens exist. A screen that cannot open still stops the run, as
-    // every code not defined here does.
+    // Every code not defined here stops the run.
     default:
         return 0;
     }

@@ -31,6 +31,8 @@ int GameSystem::requestTransition(uint32_t id, int32_t number)
     screenMode = ScreenNone;
     activeLayer = 0;
     layers[0].state = LayerStateTransition;
+    // The old page does not stay in the message window over the new scene.
+    clearMessageSurfaces();
     return 0;
 }
 

@@ -25,7 +25,8 @@ struct HostBackendOps {
     // Size of the area in which the backend reports mouse positions for a
     // top-level slot: the client size, or the whole screen in full screen.
     void (*viewSize)(int slot, int* width, int* height);
-    int (*present)(int slot, const uint32_t* pixels, int width, int height, int pitchBytes);
+    // changed: the pixels that differ from the slot's last frame (may be empty).
+    int (*present)(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed);
     // Texts already in UTF-8. Returns the IDxxx answer.
     int (*showMessageBox)(HWND owner, const char* textUtf8, const char* captionUtf8, UINT type);
     // index -1: the desktop mode; 0..count-1: the display's modes. 1 when filled.

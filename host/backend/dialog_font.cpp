@@ -32,6 +32,17 @@ uint32_t blend(uint32_t under, uint32_t colour, unsigned coverage)
 
 } // namespace
 
+void hostDialogBaseUnits(int* width, int* height)
+{
+    // As Windows measures a dialog font: half the average of the Latin
+    // letters' advances, rounded up, and the cell height; a font that cannot
+    // be had leaves the system font's 6 x 12.
+    static const int measuredWidth = (hostDialogTextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    static const int measuredHeight = hostFreeTypeCellHeight(-emPixels, HostFace::Dialog);
+    *width = measuredWidth > 0 ? measuredWidth : 6;
+    *height = measuredHeight > 0 ? measuredHeight : 12;
+}
+
 int hostDialogFontHeight()
 {
     return emPixels + lineGap;
@@ -41,7 +52,7 @@ int hostDialogTextWidth(const char* cp932)
 {
     int width = 0;
     for (const unsigned char* text = reinterpret_cast<const unsigned char*>(cp932); *text;) {
-        if (const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text)))
+        if (const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text), HostFace::Dialog))
             width += glyph->cellIncX;
     }
     return width;
@@ -56,7 +67,7 @@ void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* cp932
         clipRight = target.width;
     const int baseline = y + ascentPixels;
     for (const unsigned char* text = reinterpret_cast<const unsigned char*>(cp932); *text;) {
-        const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text));
+        const HostGlyph* glyph = hostFreeTypeGlyph(-emPixels, nextCode(text), HostFace::Dialog);
         if (glyph == nullptr)
             continue;
         for (int row = 0; row < glyph->blackBoxY; ++row) {
@@ -73,5 +84,20 @@ void hostDialogDrawText(HostPixelBuffer& target, int x, int y, const char* cp932
             }
         }
         x += glyph->cellIncX;
+    }
+}
+
+int hostDialogTextIndent(DialogControlKind kind)
+{
+    switch (kind) {
+    case DialogControlKind::RadioButton:
+    case DialogControlKind::CheckBox:
+        return 16;  // a 12-pixel mark and a gap
+    case DialogControlKind::GroupBox:
+        return 8;
+    case DialogControlKind::Edit:
+        return 3;
+    default:
+        return 0;
     }
 }

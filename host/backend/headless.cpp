@@ -17,6 +17,7 @@
 #include "host/gdi/gdi_test_controls.h"
 #include "host/win32/com_state.h"
 #include "host/win32/crt_state.h"
+#include "host/win32/crt_write_faults.h"
 #include "host/win32/debug_capture.h"
 #include "host/win32/display_modes.h"
 #include "host/win32/display_text.h"
@@ -61,6 +62,7 @@ struct Frame {
     int width = 0;
     int height = 0;
     int presents = 0;
+    RECT changed = {0, 0, 0, 0};
 };
 
 // Built on first use, so static construction may present already.
@@ -68,6 +70,18 @@ Frame& frameOf(int slot)
 {
     static Frame frames[hostMaxWindows];
     return frames[slot];
+}
+
+// The size the player gave a window's view; 0 while it is the client's size.
+struct ResizedView {
+    int width = 0;
+    int height = 0;
+};
+
+ResizedView& resizedViewOf(int slot)
+{
+    static ResizedView views[hostMaxWindows];
+    return views[slot];
 }
 
 int defaultUnexpectedBox(const HostBoxRecord& box)
@@ -78,12 +92,14 @@ int defaultUnexpectedBox(const HostBoxRecord& box)
 int headlessWindowCreated(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
     return 1;
 }
 
 void headlessWindowDestroyed(int slot)
 {
     frameOf(slot) = Frame{};
+    resizedViewOf(slot) = ResizedView{};
 }
 
 void headlessWindowChanged(int)
@@ -103,22 +119,31 @@ void headlessViewSize(int slot, int* width, int* height)
     if (record->fullScreen) {
         *width = displayFake.desktop.width;
         *height = displayFake.desktop.height;
+    } else if (resizedViewOf(slot).width > 0) {
+        *width = resizedViewOf(slot).width;
+        *height = resizedViewOf(slot).height;
     } else {
         hostClientSize(*record, width, height);
     }
 }
 
-int headlessPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes)
+// Only the changed pixels are taken, as a window keeps the rest: a test
+// reading the frame sees what a window would show.
+int headlessPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed)
 {
     Frame& frame = frameOf(slot);
-    frame.pixels.resize((size_t)width * (size_t)height);
-    for (int row = 0; row < height; ++row) {
+    if (frame.presents == 0 || frame.width != width || frame.height != height) {
+        frame.pixels.assign((size_t)width * (size_t)height, 0);
+        changed = RECT{0, 0, width, height};
+    }
+    for (int row = changed.top; row < changed.bottom; ++row) {
         const uint32_t* source = reinterpret_cast<const uint32_t*>(
             reinterpret_cast<const uint8_t*>(pixels) + (size_t)row * pitchBytes);
         uint32_t* kept = &frame.pixels[(size_t)row * width];
-        for (int x = 0; x < width; ++x)
+        for (int x = changed.left; x < changed.right; ++x)
             kept[x] = source[x] | 0xFF000000u; // what the window shows: opaque
     }
+    frame.changed = changed;
     frame.width = width;
     frame.height = height;
     ++frame.presents;
@@ -178,8 +203,10 @@ const HostBackendOps hostHeadlessOps = {
 void hostHeadlessReset()
 {
     hostWindowTableReset();
-    for (int slot = 0; slot < hostMaxWindows; ++slot)
+    for (int slot = 0; slot < hostMaxWindows; ++slot) {
         frameOf(slot) = Frame{};
+        resizedViewOf(slot) = ResizedView{};
+    }
     hostQueueReset();
     hostInputReset();
     hostKeyStateReset();
@@ -195,6 +222,7 @@ void hostHeadlessReset()
     gdiTestReset();
     hostDsoundTestReset();
     hostDshowTestReset();
+    hostCrtWriteFaultsReset();
 }
 
 int hostHeadlessKey(HWND window, const char* sdlKeyName, int down, int repeat)
@@ -332,6 +360,13 @@ int hostHeadlessComInitCount()
     return hostComInitCount();
 }
 
+void hostHeadlessResizeView(HWND window, int width, int height)
+{
+    const HostWindowRecord* record = hostWindowFind(window);
+    if (record != nullptr)
+        resizedViewOf(hostWindowSlot(*record)) = ResizedView{width > 0 ? width : 0, height > 0 ? height : 0};
+}
+
 void hostHeadlessCaptureDebug(int on)
 {
     hostDebugCapture(on);
@@ -430,6 +465,12 @@ const uint32_t* hostHeadlessLastFrame(HWND window, int* width, int* height)
     if (height)
         *height = frame.height;
     return frame.pixels.data();
+}
+
+RECT hostHeadlessLastChange(HWND window)
+{
+    const HostWindowRecord* record = hostWindowFind(window);
+    return record ? frameOf(hostWindowSlot(*record)).changed : RECT{0, 0, 0, 0};
 }
 
 int hostHeadlessPresentCount(HWND window)

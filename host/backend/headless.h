@@ -26,6 +26,10 @@ void hostHeadlessMouseButton(HWND window, UINT button, int down, int x, int y);
 // steps > 0: away from the user.
 void hostHeadlessMouseWheel(HWND window, int steps, int x, int y);
 void hostHeadlessFocus(HWND window, int gained);
+// The player resized the window's view (the window manager's frame) without
+// the game asking: its client keeps its size, mouse positions come in the
+// view's pixels. 0 by 0 gives the view the client's size again.
+void hostHeadlessResizeView(HWND window, int width, int height);
 void hostHeadlessExpose(HWND window);
 void hostHeadlessCloseButton(HWND window);
 
@@ -98,6 +102,9 @@ int hostHeadlessWindowState(HWND window, HostWindowState* state);
 // The last frame presented to the window (A8R8G8B8 rows, no padding), or null.
 const uint32_t* hostHeadlessLastFrame(HWND window, int* width, int* height);
 int hostHeadlessPresentCount(HWND window);
+// The pixels the last present changed (empty: none; the whole frame when the
+// sender did not say).
+RECT hostHeadlessLastChange(HWND window);
 
 // Modal dialogs (host/win32/dialogs.h). Once WM_INITDIALOG has run, each
 // dialog takes the oldest queued driver, which acts as the user: clicks,

@@ -2,7 +2,9 @@
 
 #include "host/backend/backend_ops.h"
 #include "host/backend/letterbox.h"
+#include "host/win32/dialog_state.h"
 #include "host/win32/key_state.h"
+#include "host/win32/message_box.h"
 #include "host/win32/message_queue.h"
 #include "host/win32/timing.h"
 #include "host/win32/virtual_keys.h"
@@ -51,18 +53,18 @@ int toShort(int value)
     return value < -32768 ? -32768 : (value > 32767 ? 32767 : value);
 }
 
-// Client pixels of a view position; in full screen the view is the screen and
-// the frame sits letterboxed inside it.
+// Client pixels of a view position. The frame sits letterboxed in the view:
+// the screen in full screen, and a window the player resized.
 POINT clientPosition(const HostWindowRecord& record, int viewX, int viewY)
 {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    hostClientSize(record, &clientWidth, &clientHeight);
+    int viewWidth = 0;
+    int viewHeight = 0;
+    hostBackendOps().viewSize(hostWindowSlot(record), &viewWidth, &viewHeight);
     POINT client = {viewX, viewY};
-    if (record.fullScreen) {
-        int clientWidth = 0;
-        int clientHeight = 0;
-        hostClientSize(record, &clientWidth, &clientHeight);
-        int viewWidth = 0;
-        int viewHeight = 0;
-        hostBackendOps().viewSize(hostWindowSlot(record), &viewWidth, &viewHeight);
+    if (viewWidth != clientWidth || viewHeight != clientHeight) {
         HostViewRect picture = hostLetterbox(clientWidth, clientHeight, viewWidth, viewHeight);
         int x = 0;
         int y = 0;
@@ -155,6 +157,20 @@ void deliverFocus(const HostInputEvent& event, const HostWindowRecord& record, H
     post(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, minimised), 0, POINT{0, 0});
 }
 
+// While a box or dialog is modal, a press on any other window (the game
+// window beside it) is not an answer to it: taken, or even latched, it would
+// act on the game once the box closes. Its release goes with it; a button
+// held from before is still let go.
+bool droppedWhileModal(const HostInputEvent& event)
+{
+    const HostDialog* dialog = hostDialogTop();
+    if (!hostBoxShowing() && (dialog == nullptr || event.window == dialog->window))
+        return false;
+    if (event.kind == HostInputKind::MouseWheel)
+        return true;
+    return event.kind == HostInputKind::MouseButton && (event.down || !(state.buttons & buttonFlag(event.vk)));
+}
+
 } // namespace
 
 void hostDeliverInput(const HostInputEvent& event)
@@ -162,6 +178,8 @@ void hostDeliverInput(const HostInputEvent& event)
     HWND hwnd = event.window;
     if (event.kind == HostInputKind::Key && hwnd == nullptr)
         hwnd = hostActiveWindow();
+    if (droppedWhileModal(event))
+        return;
     recordPhysical(event);
     HostWindowRecord* record = hostWindowFind(hwnd);
     if (record == nullptr)

@@ -18,6 +18,6 @@ int hostSdlVideo()
 
 const HostBackendOps hostSdlOps = {
     hostSdlWindowCreated, hostSdlWindowDestroyed, hostSdlWindowChanged, hostSdlPumpEvents,
-    hostSdlViewSize,      hostSdlPresent,         hostSdlShowMessageBox, hostSdlDisplayMode,
+    hostSdlViewSize,      hostSdlPresentChanged,         hostSdlShowMessageBox, hostSdlDisplayMode,
     hostSdlDisplayModeCount,
 };

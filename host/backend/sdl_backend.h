@@ -16,15 +16,26 @@ void hostSdlWindowDestroyed(int slot);
 void hostSdlWindowChanged(int slot);
 // The window's picture was lost (exposed): the next present draws it whatever it holds.
 void hostSdlWindowExposed(int slot);
-// Brings every SDL window up to its host window's state.
-void hostSdlApplyWindowChanges();
+// Brings every SDL window up to its host window's state; 1 when one changed.
+int hostSdlApplyWindowChanges();
+// SDL's software renderer where GL would not be accelerated (an X server
+// without direct rendering, as Xvfb), else SDL's first choice.
+SDL_Renderer* hostSdlCreateRenderer(SDL_Window* window);
+// Any top-level SDL window, or null.
+SDL_Window* hostSdlAnyWindow();
 void hostSdlViewSize(int slot, int* width, int* height);
+// The whole frame.
 int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes);
+// Only `changed` differs from the slot's last frame.
+int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed);
 // The slot of the top-level window that SDL knows by id, or -1.
 int hostSdlSlotOfWindowId(Uint32 windowId);
 SDL_Window* hostSdlWindowOf(int slot);
 
 void hostSdlPumpEvents();
+// Whether SDL's event pump has anything to do: false only when the X server
+// connection is known to hold nothing unread (see sdl_x11.cpp).
+int hostSdlInputPending();
 // Text from SDL's text input, for the open dialog: typed (composing 0), or
 // the input method's text in progress (composing 1).
 void hostSdlTextInput(const char* utf8, int composing);

@@ -80,18 +80,31 @@ int middleTop(const RECT& r)
     return r.top + (r.bottom - r.top - hostDialogFontHeight()) / 2;
 }
 
+// Width of the first bytes of a text.
+int prefixWidth(const char* cp932, int bytes)
+{
+    char prefix[hostDialogTextSize];
+    std::memcpy(prefix, cp932, (size_t)bytes);
+    prefix[bytes] = '\0';
+    return hostDialogTextWidth(prefix);
+}
+
 void paintEdit(Painter& painter, const HostDialog& dialog, int index, const RECT& r)
 {
     const HostControlState& state = dialog.controls[index];
     const bool focused = dialog.focus == index;
     painter.fill(r.left, r.top, r.right, r.bottom, White);
     painter.frame(r, focused ? Accent : Frame, 1);
-    char before[hostDialogTextSize];
-    std::memcpy(before, state.text, (size_t)state.caret);
-    before[state.caret] = '\0';
     const int top = middleTop(r);
-    const int caretX = r.left + 3 + hostDialogTextWidth(before);
-    painter.text(state.text, r.left + 3, top, r.right - 2, Ink);
+    const int indent = hostDialogTextIndent(DialogControlKind::Edit);
+    const int caretX = r.left + indent + prefixWidth(state.text, state.caret);
+    int from = 0;
+    int to = 0;
+    hostDialogSelection(state, &from, &to);
+    if (focused && from != to)
+        painter.fill(r.left + indent + prefixWidth(state.text, from), top,
+                     r.left + indent + prefixWidth(state.text, to), top + hostDialogFontHeight(), ButtonDown);
+    painter.text(state.text, r.left + indent, top, r.right - 2, Ink);
     if (!focused)
         return;
     // The input method's text in progress, underlined at the caret.
@@ -114,10 +127,9 @@ void paintControl(Painter& painter, const HostDialog& dialog, int index)
     const HostControlState& state = dialog.controls[index];
     const RECT r = hostDialogControlRect(dialog, index);
     const bool focused = dialog.focus == index;
-    const int mark = 12;
+    const int mark = hostDialogTextIndent(DialogControlKind::CheckBox) - 4;
     switch (control.kind) {
-    // Labels run on past their boxes: the stand-in font is wider than the
-    // proportional one the templates were laid out for.
+    // A label set at run time may be longer than its box: it runs on.
     case DialogControlKind::Label:
         painter.text(state.text, r.left, r.top, painter.buffer.width, Ink);
         break;
@@ -126,7 +138,7 @@ void paintControl(Painter& painter, const HostDialog& dialog, int index)
         painter.frame(RECT{r.left, r.top + half, r.right, r.bottom}, Frame, 1);
         painter.fill(r.left + 6, r.top, r.left + 10 + hostDialogTextWidth(state.text),
                      r.top + hostDialogFontHeight(), Face);
-        painter.text(state.text, r.left + 8, r.top, r.right, Ink);
+        painter.text(state.text, r.left + hostDialogTextIndent(control.kind), r.top, r.right, Ink);
         break;
     }
     case DialogControlKind::Edit:
@@ -152,7 +164,7 @@ void paintControl(Painter& painter, const HostDialog& dialog, int index)
             if (state.checked)
                 painter.fill(r.left + 3, top + 3, r.left + mark - 3, top + mark - 3, Ink);
         }
-        painter.text(state.text, r.left + mark + 4, middleTop(r), painter.buffer.width, Ink);
+        painter.text(state.text, r.left + hostDialogTextIndent(control.kind), middleTop(r), painter.buffer.width, Ink);
         break;
     }
     }

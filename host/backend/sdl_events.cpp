@@ -95,7 +95,9 @@ void hostSdlPumpEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    hostSdlApplyWindowChanges();
+    // The game loop asks ten times a frame: an empty ask reads nothing.
+    if (!hostSdlApplyWindowChanges() && !hostSdlInputPending())
+        return;
     SDL_PumpEvents();
     SDL_Event events[16];
     int count;

@@ -17,10 +17,10 @@ struct SdlSlot {
     SDL_Texture* texture;    // this slot's last frame (a child draws into its parent)
     int textureWidth, textureHeight;
     int dirty;
-    // The frame on screen now, so that an unchanged frame is not sent again:
-    // the game presents thirty frames a second also when nothing moves.
-    uint32_t* shownFrame;
-    int stale;  // the window must be drawn again (exposed, moved, resized)
+    // The window must be drawn again (exposed, moved, resized); else a frame
+    // sends only its changed pixels, and an unchanged one nothing: the game
+    // presents thirty frames a second also when nothing moves.
+    int stale;
     // What the SDL window shows now.
     char title[hostNameSize * 3];
     int bordered, fullScreen, shown, minimised;
@@ -64,12 +64,13 @@ void coverScreen(SDL_Window* window)
     SDL_SetWindowSize(window, screen.w, screen.h);
 }
 
-void apply(int slot)
+// 1 when it changed the SDL window.
+int apply(int slot)
 {
     SdlSlot& sdl = slots[slot];
     const HostWindowRecord* record = hostWindowAt(slot);
     if (!sdl.dirty || sdl.window == nullptr || record == nullptr)
-        return;
+        return 0;
     sdl.dirty = 0;
     char title[sizeof(sdl.title)];
     hostDisplayText(record->title, title, sizeof(title));
@@ -105,7 +106,7 @@ void apply(int slot)
         sdl.x = sdl.y = -1000000;
     }
     if (sdl.fullScreen)
-        return;
+        return 1;
     int bordered = (record->style & WS_CAPTION) == WS_CAPTION;
     if (bordered != sdl.bordered) {
         sdl.bordered = bordered;
@@ -125,6 +126,7 @@ void apply(int slot)
         sdl.y = origin.y;
         SDL_SetWindowPosition(sdl.window, origin.x, origin.y);
     }
+    return 1;
 }
 
 void releaseTexture(SdlSlot& sdl)
@@ -133,42 +135,24 @@ void releaseTexture(SdlSlot& sdl)
         SDL_DestroyTexture(sdl.texture);
     sdl.texture = nullptr;
     sdl.textureWidth = sdl.textureHeight = 0;
-    std::free(sdl.shownFrame);
-    sdl.shownFrame = nullptr;
-}
-
-int sameAsShown(const SdlSlot& sdl, const uint32_t* pixels, int width, int height, int pitchBytes)
-{
-    if (sdl.stale || sdl.shownFrame == nullptr)
-        return 0;
-    const size_t rowBytes = (size_t)width * 4;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes;
-        if (std::memcmp(row, sdl.shownFrame + (size_t)y * width, rowBytes) != 0)
-            return 0;
-    }
-    return 1;
-}
-
-void keepShown(SdlSlot& sdl, const uint32_t* pixels, int width, int height, int pitchBytes)
-{
-    if (sdl.shownFrame == nullptr)
-        sdl.shownFrame = static_cast<uint32_t*>(std::malloc((size_t)width * height * 4));
-    if (sdl.shownFrame == nullptr)
-        return;  // without a copy every frame is simply sent
-    for (int y = 0; y < height; ++y)
-        std::memcpy(sdl.shownFrame + (size_t)y * width,
-                    reinterpret_cast<const uint8_t*>(pixels) + (size_t)y * pitchBytes,
-                    (size_t)width * 4);
-    sdl.stale = 0;
 }
 
 } // namespace
 
-void hostSdlApplyWindowChanges()
+int hostSdlApplyWindowChanges()
 {
+    int changed = 0;
     for (int slot = 0; slot < hostMaxWindows; ++slot)
-        apply(slot);
+        changed |= apply(slot);
+    return changed;
+}
+
+SDL_Window* hostSdlAnyWindow()
+{
+    for (const SdlSlot& sdl : slots)
+        if (sdl.window)
+            return sdl.window;
+    return nullptr;
 }
 
 int hostSdlWindowCreated(int slot)
@@ -187,6 +171,9 @@ int hostSdlWindowCreated(int slot)
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (sdl.window == nullptr)
         return 0;
+    // Made now, while the window is hidden: a GL renderer makes SDL create
+    // the window anew, which a shown window would show.
+    sdl.renderer = hostSdlCreateRenderer(sdl.window);
     sdl.dirty = 1;
     apply(slot);
     return 1;
@@ -243,6 +230,11 @@ int hostSdlSlotOfWindowId(Uint32 windowId)
 
 int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int pitchBytes)
 {
+    return hostSdlPresentChanged(slot, pixels, width, height, pitchBytes, RECT{0, 0, width, height});
+}
+
+int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int height, int pitchBytes, RECT changed)
+{
     int top = topSlotOf(slot);
     const HostWindowRecord* record = hostWindowAt(slot);
     const HostWindowRecord* topRecord = hostWindowAt(top);
@@ -251,13 +243,14 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
     apply(top);
     SdlSlot& topSdl = slots[top];
     if (topSdl.renderer == nullptr)
-        topSdl.renderer = SDL_CreateRenderer(topSdl.window, -1, 0);
+        topSdl.renderer = hostSdlCreateRenderer(topSdl.window);
     if (topSdl.renderer == nullptr)
         return 0;
     SdlSlot& sdl = slots[slot];
-    // A top-level window whose picture did not change is left as it is.
-    if (slot == top && sdl.textureWidth == width && sdl.textureHeight == height
-        && sameAsShown(sdl, pixels, width, height, pitchBytes))
+    if (sdl.stale || sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height)
+        changed = RECT{0, 0, width, height};
+    // A window whose picture did not change is left as it is.
+    if (changed.left >= changed.right || changed.top >= changed.bottom)
         return 1;
     if (sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height) {
         releaseTexture(sdl);
@@ -268,7 +261,10 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
         sdl.textureWidth = width;
         sdl.textureHeight = height;
     }
-    if (SDL_UpdateTexture(sdl.texture, nullptr, pixels, pitchBytes) != 0)
+    SDL_Rect area = {changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(pixels) + (size_t)changed.top * pitchBytes
+        + (size_t)changed.left * 4;
+    if (SDL_UpdateTexture(sdl.texture, &area, first, pitchBytes) != 0)
         return 0;
     // The client area fills the renderer's output, letterboxed when the shapes
     // differ (full screen); a child takes its rectangle of that picture.
@@ -292,7 +288,6 @@ int hostSdlPresent(int slot, const uint32_t* pixels, int width, int height, int 
     SDL_RenderClear(topSdl.renderer);
     SDL_RenderCopy(topSdl.renderer, sdl.texture, nullptr, &target);
     SDL_RenderPresent(topSdl.renderer);
-    if (slot == top)
-        keepShown(sdl, pixels, width, height, pitchBytes);
+    sdl.stale = 0;
     return 1;
 }

@@ -62,6 +62,10 @@ void d3dTestSetDevCaps(DWORD devCaps);
 // D3DFMT_X8R8G8B8 or D3DFMT_R5G6B5: the format a D3DFMT_UNKNOWN back buffer takes.
 void d3dTestSetDesktopMode(UINT width, UINT height, D3DFORMAT format);
 
+// true: every clear, copy and draw runs when called and every Present shows
+// the whole frame, as a device without the frame record would.
+void d3dTestSetImmediate(bool immediate);
+
 // Loses every device: Present fails with D3DERR_DEVICELOST, TestCooperativeLevel
 // answers D3DERR_DEVICELOST `lostPolls` times, then D3DERR_DEVICENOTRESET until
 // a Reset succeeds.

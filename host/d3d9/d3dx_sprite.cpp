@@ -120,7 +120,7 @@ HRESULT ID3DXSprite::DrawTransform(IDirect3DTexture9* texture, const RECT* sourc
         v[i].v = corners[i][3];
         v[i].colour = colour;
     }
-    rasterQuad(target, tex, state, v);
+    softRecordDraw(d, d->renderTarget, level, target, tex, state, v, 4, true);
     return D3D_OK;
 }
 

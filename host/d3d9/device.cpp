@@ -136,6 +136,7 @@ HRESULT softBuildSwapChain(SoftDevice* d, D3DPRESENT_PARAMETERS* pp)
             return D3DERR_OUTOFVIDEOMEMORY;
         }
     }
+    softForgetLastFrame(d);
     dropSwapChain(d);
     *pp = p;
     d->params = p;
@@ -224,13 +225,18 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND destWindowOverr
         hr = D3DERR_DEVICELOST;
     if (SUCCEEDED(hr) && d->inScene)
         hr = D3DERR_INVALIDCALL;
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        if (hr != D3DERR_INVALIDCALL)
+            softForgetLastFrame(d);
         return hr;
+    }
     HWND window = destWindowOverride ? destWindowOverride : d->params.hDeviceWindow ? d->params.hDeviceWindow
                                                                                      : d->focusWindow;
     SoftSurface* back = d->backBuffer;
+    FrameRect area = softFinishFrame(d);
+    RECT changed = {area.left, area.top, area.right, area.bottom};
     // The window shows the frame opaque whatever the alpha bytes hold.
-    hostPresentFrame(window, back->pixels, (int)back->width, (int)back->height, (int)back->width * 4);
+    hostPresentFrame(window, back->pixels, (int)back->width, (int)back->height, (int)back->width * 4, &changed);
     ++d3dHostState().presentCount;
     return D3D_OK;
 }

@@ -22,21 +22,15 @@ bool colourSurface(const SoftSurface* s, const SoftDevice* d)
     return s && s->pixels && s->device == d && !s->locked;
 }
 
-// One row is filled, the others copied from it.
-void fillRect(SoftSurface* s, LONG left, LONG top, LONG right, LONG bottom, uint32_t colour)
+// The copies that read back or write from system memory run at once, after
+// whatever the frame has pending; the copy gives the pixels as the source's
+// format holds them.
+void copyRect(SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
 {
-    softPixelsWritten(s, false);
-    uint32_t* first = s->pixels + (size_t)top * s->width + left;
-    for (LONG x = 0; x < right - left; ++x)
-        first[x] = colour;
-    for (LONG y = top + 1; y < bottom; ++y)
-        memcpy(s->pixels + (size_t)y * s->width + left, first, (size_t)(right - left) * 4);
-}
-
-// A copy gives the pixels as the source's format holds them.
-void copyRect(const SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
-{
+    softFlushFor(src);
+    softFlushFor(dst);
     softPixelsWritten(dst, false);
+    ++dst->outsideWrites;
     LONG w = from.right - from.left;
     for (LONG y = from.top; y < from.bottom; ++y) {
         const uint32_t* in = src->pixels + (size_t)y * src->width + from.left;
@@ -72,14 +66,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     if (vb > (LONG)t->height)
         vb = (LONG)t->height;
     if (count == 0) {
-        fillRect(t, vl, vt, vr, vb, colour);
+        softRecordClear(d, t, {(int)vl, (int)vt, (int)vr, (int)vb}, colour);
         return D3D_OK;
     }
     for (DWORD i = 0; i < count; ++i) {
         LONG l = rects[i].x1 > vl ? rects[i].x1 : vl, tp = rects[i].y1 > vt ? rects[i].y1 : vt;
         LONG r = rects[i].x2 < vr ? rects[i].x2 : vr, b = rects[i].y2 < vb ? rects[i].y2 : vb;
         if (l < r && tp < b)
-            fillRect(t, l, tp, r, b, colour);
+            softRecordClear(d, t, {(int)l, (int)tp, (int)r, (int)b}, colour);
     }
     return D3D_OK;
 }
@@ -100,21 +94,8 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* sourceSurface, const RE
         return D3DERR_INVALIDCALL;
     if (filter != D3DTEXF_NONE && filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR)
         return D3DERR_INVALIDCALL;
-    LONG sw = from.right - from.left, sh = from.bottom - from.top;
-    LONG dw = to.right - to.left, dh = to.bottom - to.top;
-    if (sw == dw && sh == dh) {
-        copyRect(src, from, dst, to.left, to.top);
-        return D3D_OK;
-    }
-    // A stretch samples the nearest source pixel (a linear filter is taken as point).
-    softPixelsWritten(dst, false);
-    for (LONG y = 0; y < dh; ++y) {
-        LONG sy = from.top + (LONG)(((int64_t)y * 2 + 1) * sh / (2 * dh));
-        const uint32_t* in = src->pixels + (size_t)sy * src->width;
-        uint32_t* out = dst->pixels + (size_t)(to.top + y) * dst->width + to.left;
-        for (LONG x = 0; x < dw; ++x)
-            out[x] = pixelAsStored(src->format, in[from.left + (LONG)(((int64_t)x * 2 + 1) * sw / (2 * dw))]);
-    }
+    softRecordCopy(d, src, {(int)from.left, (int)from.top, (int)from.right, (int)from.bottom}, dst,
+        {(int)to.left, (int)to.top, (int)to.right, (int)to.bottom});
     return D3D_OK;
 }
 

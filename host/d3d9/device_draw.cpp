@@ -2,6 +2,7 @@
 // near-plane clipping, viewport) feeding the rasteriser.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "host/d3d9/device_raster.h"
 
@@ -64,10 +65,8 @@ uint32_t packColour(const double* c)
 }
 
 struct Frame {
-    const RasterTarget& target;
-    const RasterTexture& texture;
-    const RasterState& state;
     const D3DVIEWPORT9& viewport;
+    std::vector<RasterVertex>& triangles;
 };
 
 RasterVertex toScreen(const ClipVertex& c, const D3DVIEWPORT9& vp)
@@ -83,7 +82,7 @@ RasterVertex toScreen(const ClipVertex& c, const D3DVIEWPORT9& vp)
     return r;
 }
 
-// Clips against the near plane (z >= 0) and draws the pieces as a fan.
+// Clips against the near plane (z >= 0) and keeps the pieces as a fan.
 void drawClipped(const Frame& f, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
 {
     const ClipVertex* in[3] = {&a, &b, &c};
@@ -106,8 +105,11 @@ void drawClipped(const Frame& f, const ClipVertex& a, const ClipVertex& b, const
             return;
         s[i] = toScreen(out[i], f.viewport);
     }
-    for (int i = 1; i + 1 < n; ++i)
-        rasterTriangle(f.target, f.texture, f.state, s[0], s[i], s[i + 1]);
+    for (int i = 1; i + 1 < n; ++i) {
+        f.triangles.push_back(s[0]);
+        f.triangles.push_back(s[i]);
+        f.triangles.push_back(s[i + 1]);
+    }
 }
 
 void multiply(D3DMATRIX& out, const D3DMATRIX& a, const D3DMATRIX& b)
@@ -218,7 +220,11 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT p
         c.v = uv[1];
         return c;
     };
-    Frame frame{target, texture, state, d->viewport};
+    SoftSurface* level = d->textures[0] ? d->textures[0]->levels[0] : nullptr;
+    // Drawing happens on the main thread only.
+    static std::vector<RasterVertex> triangles;
+    triangles.clear();
+    Frame frame{d->viewport, triangles};
 
     if (primitiveType == D3DPT_TRIANGLESTRIP && primitiveCount == 2) {
         ClipVertex c[4] = {fetch(0), fetch(1), fetch(2), fetch(3)};
@@ -226,7 +232,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT p
             && c[2].w > 1e-12 && c[3].w > 1e-12) {
             RasterVertex s[4] = {toScreen(c[0], d->viewport), toScreen(c[1], d->viewport), toScreen(c[2], d->viewport),
                 toScreen(c[3], d->viewport)};
-            rasterQuad(target, texture, state, s);
+            softRecordDraw(d, d->renderTarget, level, target, texture, state, s, 4, true);
             return D3D_OK;
         }
     }
@@ -240,5 +246,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT p
         else
             drawClipped(frame, fetch(i + 1), fetch(i), fetch(i + 2));
     }
+    softRecordDraw(d, d->renderTarget, level, target, texture, state, triangles.data(), (uint32_t)triangles.size(),
+        false);
     return D3D_OK;
 }

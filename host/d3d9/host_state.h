@@ -24,6 +24,8 @@ struct D3dHostState {
     std::vector<D3dCallRecord> log;
     int liveObjects;
     int presentCount;
+    bool immediateDevice; // run every call at once (the reference for tests)
+    uint64_t surfaceSerial;
     SoftDevice* devices[16];
 };
 

@@ -75,8 +75,8 @@ HRESULT decodeDds(const uint8_t* data, size_t size, DecodedImage& image)
     uint32_t mips = readLe32(data + 28);
     uint32_t flags = readLe32(data + 80), fourCc = readLe32(data + 84), bits = readLe32(data + 88);
     uint32_t masks[4] = {readLe32(data + 92), readLe32(data + 96), readLe32(data + 100), readLe32(data + 104)};
-    if ((readLe32(data + 112) & caps2CubeOrVolume) != 0 || width == 0 || height == 0 || width > imageMaxSide
-        || height > imageMaxSide)
+    if ((readLe32(data + 112) & caps2CubeOrVolume) != 0 || width == 0 || height == 0 || width > imageMaxSide()
+        || height > imageMaxSide())
         return D3DXERR_INVALIDDATA;
     const uint8_t* pixels = data + 128;
     size_t available = size - 128;

@@ -3,9 +3,13 @@
 
 #include <cstdlib>
 
+#include "host/d3d9/host_state.h"
+
+UINT imageMaxSide() { return d3dHostState().maxTextureSize; }
+
 uint32_t* imageAllocate(DecodedImage& image, UINT width, UINT height)
 {
-    if (width == 0 || height == 0 || width > imageMaxSide || height > imageMaxSide)
+    if (width == 0 || height == 0 || width > imageMaxSide() || height > imageMaxSide())
         return nullptr;
     image.pixels = (uint32_t*)malloc((size_t)width * height * 4);
     if (image.pixels) {
@@ -22,7 +26,10 @@ uint32_t maskedChannel(uint32_t pixel, uint32_t mask, uint32_t absent)
     int shift = __builtin_ctz(mask);
     uint32_t top = mask >> shift;
     uint32_t v = (pixel & mask) >> shift;
-    if (top >= 255)
+    // A contiguous mask of 8 bits or more keeps its top 8 bits; a narrower one,
+    // or one with gaps, has its range 0..top scaled onto 0..255.
+    bool contiguous = (top & (top + 1)) == 0;
+    if (contiguous && top >= 255)
         return (v >> (__builtin_popcount(top) - 8)) & 255;
-    return (v * 255 + top / 2) / top;
+    return (uint32_t)(((uint64_t)v * 255 + top / 2) / top);
 }

@@ -18,8 +18,9 @@ struct DecodedImage {
     D3DXIMAGE_FILEFORMAT kind = D3DXIFF_BMP;
 };
 
-// Larger pictures are refused before anything is allocated.
-constexpr UINT imageMaxSide = 16384;
+// The largest side the device takes; larger pictures are refused before
+// anything is allocated.
+UINT imageMaxSide();
 
 // Allocates width x height pixels after checking the size; null when refused.
 uint32_t* imageAllocate(DecodedImage& image, UINT width, UINT height);

@@ -31,6 +31,15 @@ void quiet(j_common_ptr info, int level)
         reinterpret_cast<JpegError*>(info->err)->truncated = true;
 }
 
+// Huffman coding spends at least one bit on each 8 x 8 block of the picture;
+// a file too short for that claims a size it cannot hold. Arithmetic coding
+// has no such floor.
+bool holdsEveryBlock(const jpeg_decompress_struct& info, size_t size)
+{
+    uint64_t blocks = (uint64_t)((info.image_width + 7) / 8) * ((info.image_height + 7) / 8);
+    return info.arith_code || (uint64_t)size * 8 >= blocks;
+}
+
 } // namespace
 
 HRESULT decodeJpeg(const uint8_t* data, size_t size, DecodedImage& image)
@@ -49,8 +58,8 @@ HRESULT decodeJpeg(const uint8_t* data, size_t size, DecodedImage& image)
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, (unsigned long)size);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width > imageMaxSide
-        || info.image_height > imageMaxSide) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width > imageMaxSide()
+        || info.image_height > imageMaxSide() || !holdsEveryBlock(info, size)) {
         jpeg_destroy_decompress(&info);
         return D3DXERR_INVALIDDATA;
     }
@@ -62,11 +71,12 @@ HRESULT decodeJpeg(const uint8_t* data, size_t size, DecodedImage& image)
     }
     image.kind = D3DXIFF_JPG;
     image.fileFormat = D3DFMT_X8R8G8B8;
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < info.output_height && !error.truncated) {
         JSAMPROW row = (JSAMPROW)(image.pixels + (size_t)info.output_scanline * info.output_width);
         jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
+    if (!error.truncated)
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return error.truncated ? D3DXERR_INVALIDDATA : D3D_OK;
 }

@@ -32,6 +32,9 @@ HRESULT decodeTga(const uint8_t* data, size_t size, DecodedImage& image)
     size_t count = (size_t)width * height;
     if (type == 2 && (size - at) / bytes < count)
         return D3DXERR_INVALIDDATA;
+    // A run-length packet covers at most 128 pixels.
+    if (type == 10 && (size - at) / (1 + bytes) < (count + 127) / 128)
+        return D3DXERR_INVALIDDATA;
     if (!imageAllocate(image, width, height))
         return E_OUTOFMEMORY;
     image.kind = D3DXIFF_TGA;

@@ -7,6 +7,7 @@
 
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/d3dx9.h"
+#include "host/d3d9/frame_record.h"
 #include "host/d3d9/rasterizer.h"
 
 class SoftDevice;
@@ -41,6 +42,9 @@ public:
     TexelSpan* spans = nullptr; // per row (when Known)
     bool locked = false;
     bool lockReadOnly = false;
+    uint64_t serial = 0; // never reused, unlike addresses
+    uint64_t outsideWrites = 0; // writes by locks and immediate copies
+    uint64_t pendingStamp = 0; // the device's stamp while pending commands use it
 };
 
 class SoftTexture : public IDirect3DTexture9 {
@@ -86,6 +90,7 @@ public:
     DeviceLossState loss = DeviceLossState::Working;
     int lostPolls = 0;
     int defaultPoolResources = 0; // application resources in D3DPOOL_DEFAULT
+    FrameRecorder frames;
 };
 
 class SoftSprite : public ID3DXSprite {

@@ -23,6 +23,7 @@ HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DW
         return hr;
     if (!locked || s->locked || !s->pixels || !s->lockable)
         return D3DERR_INVALIDCALL;
+    softFlushFor(s);
     LONG left = 0, top = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom
@@ -62,8 +63,10 @@ HRESULT unlockSurface(SoftSurface* s)
         free(s->lock16);
         s->lock16 = nullptr;
     }
-    if (!s->lockReadOnly)
+    if (!s->lockReadOnly) {
         softPixelsWritten(s, true);
+        ++s->outsideWrites;
+    }
     s->locked = false;
     return D3D_OK;
 }
@@ -183,6 +186,7 @@ SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORM
     s->usage = usage;
     s->width = width;
     s->height = height;
+    s->serial = ++d3dHostState().surfaceSerial;
     if (withPixels) {
         s->pixels = allocatePixels((size_t)width * height);
         if (!s->pixels) {
@@ -195,6 +199,7 @@ SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORM
 
 void softDeleteSurface(SoftSurface* s)
 {
+    softFlushFor(s);
     free(s->spans);
     free(s->pixels);
     free(s->lock16);

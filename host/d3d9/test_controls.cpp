@@ -15,6 +15,7 @@ void setDefaults(D3dHostState& s)
         rule = {S_OK, 0, 0};
     s.log.clear();
     s.presentCount = 0;
+    s.immediateDevice = false;
 }
 
 std::vector<uint32_t> packedPixels(SoftSurface* s, UINT* width, UINT* height)
@@ -26,6 +27,7 @@ std::vector<uint32_t> packedPixels(SoftSurface* s, UINT* width, UINT* height)
         *height = s ? s->height : 0;
     if (!s || !s->pixels)
         return out;
+    softFlushFor(s);
     out.assign(s->pixels, s->pixels + (size_t)s->width * s->height);
     for (uint32_t& p : out)
         p = pixelAsStored(s->format, p);
@@ -108,6 +110,8 @@ void d3dTestSetDeviceTypes(bool hal, bool ref, bool sw)
 void d3dTestSetMaxTextureSize(DWORD size) { d3dHostState().maxTextureSize = size; }
 
 void d3dTestSetDevCaps(DWORD devCaps) { d3dHostState().devCaps = devCaps; }
+
+void d3dTestSetImmediate(bool immediate) { d3dHostState().immediateDevice = immediate; }
 
 void d3dTestSetDesktopMode(UINT width, UINT height, D3DFORMAT format)
 {

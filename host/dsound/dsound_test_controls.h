@@ -19,6 +19,10 @@ int hostDsoundSetPanCalls();
 int hostDsoundSetFrequencyCalls();
 int hostDsoundRestoreCalls();
 int hostDsoundLiveBuffers();  // secondary buffers not yet released
+// Runs hook(context) once, inside the next IDirectSoundBuffer::Stop call and
+// outside the mixer's lock: a test acts there as the audio thread would at
+// that moment (for example it sets a notification event).
+void hostDsoundOnNextStop(void (*hook)(void*), void* context);
 
 // Mixes the next frames of 44100 Hz stereo (2 x frames samples), as the audio
 // device would take them, advancing every playing buffer.

@@ -15,6 +15,7 @@ struct MixerState {
     std::mutex lock;
     HostSoundBuffer* first = nullptr;
     HostDsoundSwitches switches = {};
+    bool idle = false; // a mix found nothing playing; the output may pause
 };
 
 MixerState& mixer()
@@ -178,7 +179,7 @@ int32_t hostGainQ16(LONG hundredthsDb)
     return (int32_t)std::lround(65536.0 * std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-void hostMixerMix(int16_t* out, int frames)
+int hostMixerMix(int16_t* out, int frames)
 {
     constexpr int chunk = 512;
     int32_t acc[2 * chunk];
@@ -194,4 +195,16 @@ void hostMixerMix(int16_t* out, int frames)
         out += 2 * n;
         frames -= n;
     }
+    bool playing = false;
+    for (HostSoundBuffer* b = mixer().first; b != nullptr && !playing; b = b->next)
+        playing = b->playing && b->frames > 0;
+    mixer().idle = !playing;
+    return playing ? 1 : 0;
+}
+
+int hostMixerTakeIdle()
+{
+    const bool idle = mixer().idle;
+    mixer().idle = false;
+    return idle ? 1 : 0;
 }

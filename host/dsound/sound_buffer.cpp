@@ -203,11 +203,17 @@ HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
     HostSoundBuffer* b = self(this);
     if (reserved != 0 || priority != 0)
         return DSERR_INVALIDPARAM;
-    Guard guard(hostMixerLock());
-    if (b->lost)
-        return DSERR_BUFFERLOST;
-    b->looping = (flags & DSBPLAY_LOOPING) != 0;
-    b->playing = true;
+    int resume = 0;
+    {
+        Guard guard(hostMixerLock());
+        if (b->lost)
+            return DSERR_BUFFERLOST;
+        b->looping = (flags & DSBPLAY_LOOPING) != 0;
+        b->playing = true;
+        resume = hostMixerTakeIdle();
+    }
+    if (resume)
+        hostAudioOutputResume();
     return DS_OK;
 }
 
@@ -265,11 +271,21 @@ HRESULT IDirectSoundBuffer::SetFrequency(DWORD frequency)
 HRESULT IDirectSoundBuffer::Stop()
 {
     HostSoundBuffer* b = self(this);
-    Guard guard(hostMixerLock());
-    if (b->playing) {
-        b->playing = false;
-        hostMixerSignalStop(b);
+    void (*hook)(void*) = nullptr;
+    void* context = nullptr;
+    {
+        Guard guard(hostMixerLock());
+        if (b->playing) {
+            b->playing = false;
+            hostMixerSignalStop(b);
+        }
+        HostDsoundSwitches& switches = hostDsoundSwitches();
+        hook = switches.stopHook;
+        context = switches.stopHookContext;
+        switches.stopHook = nullptr;
     }
+    if (hook != nullptr)
+        hook(context);
     return DS_OK;
 }
 

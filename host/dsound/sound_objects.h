@@ -57,8 +57,11 @@ void hostMixerLoseAll();
 // Sets the DSBPN_OFFSETSTOP events of a buffer (lock held).
 void hostMixerSignalStop(HostSoundBuffer* buffer);
 // Mixes every playing buffer into frames of 16-bit stereo, advancing cursors
-// and setting position events. Takes the lock.
-void hostMixerMix(int16_t* out, int frames);
+// and setting position events. Takes the lock. 1 when a buffer still plays.
+int hostMixerMix(int16_t* out, int frames);
+// Lock held: 1 when the last mix found nothing playing (the output may have
+// paused since), and forgets it.
+int hostMixerTakeIdle();
 // Linear gain in 1/65536 for an attenuation in hundredths of a decibel:
 // 0 gives exactly 65536, -10000 and below give 0.
 int32_t hostGainQ16(LONG hundredthsDb);
@@ -67,6 +70,8 @@ int32_t hostGainQ16(LONG hundredthsDb);
 // last close stops it. Headless there is none: tests pull the mix. 1 or 0.
 int hostAudioOutputOpen();
 void hostAudioOutputClose();
+// The output pauses while nothing plays; a buffer that starts resumes it.
+void hostAudioOutputResume();
 
 // Test switches and call counters (host/dsound/dsound_test_controls.h).
 struct HostDsoundSwitches {
@@ -76,5 +81,7 @@ struct HostDsoundSwitches {
     int setPanCalls;
     int setFrequencyCalls;
     int restoreCalls;
+    void (*stopHook)(void*);  // run once by the next Stop, outside the lock
+    void* stopHookContext;
 };
 HostDsoundSwitches& hostDsoundSwitches();  // under the mixer lock

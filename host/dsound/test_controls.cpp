@@ -59,6 +59,13 @@ int hostDsoundRestoreCalls()
     return readCounter(&HostDsoundSwitches::restoreCalls);
 }
 
+void hostDsoundOnNextStop(void (*hook)(void*), void* context)
+{
+    std::lock_guard<std::mutex> guard(hostMixerLock());
+    hostDsoundSwitches().stopHook = hook;
+    hostDsoundSwitches().stopHookContext = context;
+}
+
 int hostDsoundLiveBuffers()
 {
     return hostMixerBufferCount();

@@ -68,13 +68,15 @@ int listJapanese(char* path, size_t pathSize, int* faceIndex)
 
 } // namespace
 
-int hostMatchJapaneseFont(char* path, size_t pathSize, int* faceIndex)
+int hostMatchJapaneseFont(char* path, size_t pathSize, int* faceIndex, int proportional)
 {
     if (path == nullptr || pathSize == 0 || faceIndex == nullptr || !FcInit())
         return 0;
     // A name that is not installed still matches some font: only one that
     // covers Japanese counts.
-    const int found = matchName("IPAGothic", path, pathSize, faceIndex) ||
+    const int found = (proportional && (matchName("IPAPGothic", path, pathSize, faceIndex)
+                                        || matchName("sans-serif:lang=ja", path, pathSize, faceIndex))) ||
+                      matchName("IPAGothic", path, pathSize, faceIndex) ||
                       matchName("monospace:lang=ja", path, pathSize, faceIndex) ||
                       listJapanese(path, pathSize, faceIndex);
     // Only the file name is needed: fontconfig's caches go now.

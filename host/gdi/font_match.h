@@ -4,5 +4,7 @@
 #include <cstddef>
 
 // A Japanese gothic font chosen by fontconfig: IPAGothic, else the monospace
-// font for Japanese, else any font with Japanese coverage. 0 when there is none.
-int hostMatchJapaneseFont(char* path, size_t pathSize, int* faceIndex);
+// font for Japanese, else any font with Japanese coverage. With proportional
+// set, the proportional gothic of the dialogs first: IPAPGothic, else the sans
+// serif font for Japanese. 0 when there is none.
+int hostMatchJapaneseFont(char* path, size_t pathSize, int* faceIndex, int proportional);

@@ -35,11 +35,12 @@ struct FontFace {
     CacheEntry cache[cacheSize];
 };
 
-FontFace* openFace()
+FontFace* openFace(HostFace kind)
 {
     FontFace* font = new FontFace;
     int index = 0;
-    if (!hostMatchJapaneseFont(font->path, sizeof font->path, &index) || FT_Init_FreeType(&font->library) != 0)
+    if (!hostMatchJapaneseFont(font->path, sizeof font->path, &index, kind == HostFace::Dialog)
+        || FT_Init_FreeType(&font->library) != 0)
         return font;
     if (FT_New_Face(font->library, font->path, index, &font->face) != 0) {
         font->face = nullptr;
@@ -51,10 +52,13 @@ FontFace* openFace()
 }
 
 // Made once, on first use, and kept for the whole process.
-FontFace& fontFace()
+FontFace& fontFace(HostFace kind)
 {
-    static FontFace* font = openFace();
-    return *font;
+    static FontFace* game = openFace(HostFace::Game);
+    if (kind == HostFace::Game)
+        return *game;
+    static FontFace* dialog = openFace(HostFace::Dialog);
+    return *dialog;
 }
 
 // Code point of a UTF-8 text holding exactly one character, or -1.
@@ -105,7 +109,7 @@ FT_F26Dot6 emSize(int fontHeight)
     return height * 64;
 }
 
-int render(FontFace& font, int fontHeight, UINT code, HostGlyph& glyph)
+int setSize(FontFace& font, int fontHeight)
 {
     const FT_F26Dot6 em = emSize(fontHeight);
     if (em == 0)
@@ -115,6 +119,13 @@ int render(FontFace& font, int fontHeight, UINT code, HostGlyph& glyph)
             return 0;
         font.currentEm = em;
     }
+    return 1;
+}
+
+int render(FontFace& font, int fontHeight, UINT code, HostGlyph& glyph)
+{
+    if (!setSize(font, fontHeight))
+        return 0;
     const FT_UInt index = FT_Get_Char_Index(font.face, unicodeOf(code));
     if (FT_Load_Glyph(font.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0 ||
         FT_Render_Glyph(font.face->glyph, FT_RENDER_MODE_NORMAL) != 0)
@@ -144,9 +155,9 @@ int render(FontFace& font, int fontHeight, UINT code, HostGlyph& glyph)
 
 } // namespace
 
-const HostGlyph* hostFreeTypeGlyph(int fontHeight, UINT code)
+const HostGlyph* hostFreeTypeGlyph(int fontHeight, UINT code, HostFace face)
 {
-    FontFace& font = fontFace();
+    FontFace& font = fontFace(face);
     if (font.face == nullptr || code > 0xFFFF)
         return nullptr;
     CacheEntry& entry = font.cache[((code * 2654435761u) ^ ((unsigned)fontHeight * 40503u)) % cacheSize];
@@ -161,8 +172,17 @@ const HostGlyph* hostFreeTypeGlyph(int fontHeight, UINT code)
     return &entry.glyph;
 }
 
+int hostFreeTypeCellHeight(int fontHeight, HostFace face)
+{
+    FontFace& font = fontFace(face);
+    if (font.face == nullptr || !setSize(font, fontHeight))
+        return 0;
+    const FT_Size_Metrics& metrics = font.face->size->metrics;
+    return (int)((metrics.ascender - metrics.descender + 32) >> 6);
+}
+
 const char* hostFreeTypeFontFile()
 {
-    const FontFace& font = fontFace();
+    const FontFace& font = fontFace(HostFace::Game);
     return font.face != nullptr ? font.path : "";
 }

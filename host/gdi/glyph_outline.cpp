@@ -17,7 +17,7 @@ const HostGlyph* glyphOf(const HostFont& font, UINT code)
 {
     const GdiState& state = gdiState();
     if (!state.fakeGlyphs)
-        return hostFreeTypeGlyph(font.height, code);
+        return hostFreeTypeGlyph(font.height, code, HostFace::Game);
     const auto found = state.fakeTable.find(code);
     return found != state.fakeTable.end() ? &found->second : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "host/win32/crt_files.h"
 
+#include "host/win32/crt_write_faults.h"
+#include "host/win32/files.h"
 #include "host/win32/path_resolver.h"
 
 #include <sys/stat.h>
@@ -106,6 +108,10 @@ FILE* crtFopen(const char* path, const char* mode)
     }
     int update = std::strchr(mode, '+') != nullptr;
     int binary = std::strchr(mode, 'b') != nullptr;
+    if (mode[0] != 'r' && hostCrtWriteStepFails()) {
+        errno = EACCES;
+        return nullptr;
+    }
     char systemMode[4] = {mode[0], update ? '+' : '\0', '\0', '\0'};
     FILE* file = std::fopen(resolved, systemMode);
     if (file == nullptr)
@@ -114,7 +120,7 @@ FILE* crtFopen(const char* path, const char* mode)
         hostForgetParentListing(resolved);
     if (mode[0] == 'r' && !update && !binary)
         return openTextReader(file);
-    return file;
+    return mode[0] != 'r' && !update ? hostCrtWatchWrites(file) : file;
 }
 
 int crtMkdir(const char* path)
@@ -131,7 +137,8 @@ int crtMkdir(const char* path)
 int crtRemove(const char* path)
 {
     char resolved[4096];
-    if (!hostResolvePath(path, resolved, sizeof resolved, 0) || std::remove(resolved) != 0)
+    // Files only, as on Windows: a folder of the same name stays.
+    if (!hostResolvePath(path, resolved, sizeof resolved, 0) || ::unlink(resolved) != 0)
         return -1;
     hostForgetParentListing(resolved);
     return 0;
@@ -141,8 +148,13 @@ int crtRename(const char* from, const char* to)
 {
     char source[4096];
     char target[4096];
-    if (!hostResolvePath(from, source, sizeof source, 0) || !hostResolvePath(to, target, sizeof target, 1)
-        || std::rename(source, target) != 0)
+    if (!hostResolvePath(from, source, sizeof source, 0) || !hostResolvePath(to, target, sizeof target, 1))
+        return -1;
+    if (hostCrtWriteStepFails()) {
+        errno = EIO;
+        return -1;
+    }
+    if (std::rename(source, target) != 0)
         return -1;
     hostForgetParentListing(source);
     hostForgetParentListing(target);
@@ -154,10 +166,9 @@ int crtAccess(const char* path, int mode)
     char resolved[4096];
     if (!hostResolvePath(path, resolved, sizeof resolved, 0))
         return -1;
-    int systemMode = F_OK;
-    if (mode & 2)
-        systemMode |= W_OK;
-    if (mode & 4)
-        systemMode |= R_OK;
-    return access(resolved, systemMode) == 0 ? 0 : -1;
+    const int systemMode = (mode & 4) ? R_OK : F_OK;
+    if (access(resolved, systemMode) != 0)
+        return -1;
+    // Writing is refused by the read-only attribute, as on Windows.
+    return (mode & 2) && hostIsReadOnly(resolved) ? -1 : 0;
 }

@@ -9,7 +9,7 @@
 FILE* crtFopen(const char* path, const char* mode);
 // _mkdir: creates one folder level; 0, or -1 when it exists or cannot be made.
 int crtMkdir(const char* path);
-// remove and rename: 0, or -1.
+// remove (files only, never a folder) and rename: 0, or -1.
 int crtRemove(const char* path);
 int crtRename(const char* from, const char* to);
 // _access: mode 0 existence, 2 write, 4 read, 6 both; 0 when allowed, else -1.

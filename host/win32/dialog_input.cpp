@@ -2,6 +2,7 @@
 // automatic behaviour of radio buttons and check boxes.
 #include <cstring>
 
+#include "host/backend/dialog_font.h"
 #include "host/win32/dialog_state.h"
 #include "host/win32/key_state.h"
 #include "host/win32/virtual_keys.h"
@@ -24,6 +25,33 @@ int previousChar(const char* text, int at)
     while (start + charLength(text, start) < at)
         start += charLength(text, start);
     return start;
+}
+
+bool printable(const char* text)
+{
+    for (; *text != '\0'; ++text)
+        if ((unsigned char)*text >= 0x20)
+            return true;
+    return false;
+}
+
+// The caret moved there, with no selection.
+void placeCaret(HostControlState& state, int at)
+{
+    state.caret = state.anchor = at;
+}
+
+// Takes out the selected text; false when nothing was selected.
+bool deleteSelection(HostControlState& state)
+{
+    int from = 0;
+    int to = 0;
+    hostDialogSelection(state, &from, &to);
+    if (from == to)
+        return false;
+    std::memmove(state.text + from, state.text + to, std::strlen(state.text + to) + 1);
+    placeCaret(state, from);
+    return true;
 }
 
 DialogControlKind kindOf(const HostDialog& dialog, int index)
@@ -102,7 +130,7 @@ void moveFocus(HostDialog& dialog, int step)
         if (tabStop(dialog, index)) {
             dialog.focus = index;
             if (kindOf(dialog, index) == DialogControlKind::Edit)
-                dialog.controls[index].caret = (int)std::strlen(dialog.controls[index].text);
+                placeCaret(dialog.controls[index], (int)std::strlen(dialog.controls[index].text));
             return;
         }
     }
@@ -127,41 +155,56 @@ void editKey(HostDialog& dialog, UINT key)
     HostControlState& state = dialog.controls[dialog.focus];
     const int length = (int)std::strlen(state.text);
     int caret = state.caret < 0 ? 0 : (state.caret > length ? length : state.caret);
-    int from = caret;
-    int to = caret;
+    int from = 0;
+    int to = 0;
+    hostDialogSelection(state, &from, &to);
+    const bool selected = from != to;
     switch (key) {
+    case 'A':
+        if (GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+            state.anchor = 0;
+            state.caret = length;
+        }
+        return;
     case VK_LEFT:
-        state.caret = caret > 0 ? previousChar(state.text, caret) : 0;
+        placeCaret(state, selected ? from : (caret > 0 ? previousChar(state.text, caret) : 0));
         return;
     case VK_RIGHT:
-        state.caret = caret < length ? caret + charLength(state.text, caret) : length;
+        placeCaret(state, selected ? to : (caret < length ? caret + charLength(state.text, caret) : length));
         return;
     case VK_HOME:
-        state.caret = 0;
+        placeCaret(state, 0);
         return;
     case VK_END:
-        state.caret = length;
+        placeCaret(state, length);
         return;
     case VK_BACK:
-        if (caret == 0)
-            return;
-        from = previousChar(state.text, caret);
-        break;
     case VK_DELETE:
-        if (caret == length)
-            return;
-        to = caret + charLength(state.text, caret);
+        if (!selected) {
+            if (key == VK_BACK ? caret == 0 : caret == length)
+                return;
+            state.anchor = key == VK_BACK ? previousChar(state.text, caret) : caret + charLength(state.text, caret);
+            state.caret = caret;
+        }
+        deleteSelection(state);
         break;
     default:
         return;
     }
-    std::memmove(state.text + from, state.text + to, (size_t)(length - to) + 1);
-    state.caret = from;
     command(dialog, dialog.source->controls[dialog.focus].id, EN_CHANGE,
             handleOf(dialog, dialog.focus));
 }
 
 } // namespace
+
+void hostDialogSelection(const HostControlState& state, int* from, int* to)
+{
+    const int length = (int)std::strlen(state.text);
+    const int caret = state.caret < 0 ? 0 : (state.caret > length ? length : state.caret);
+    const int anchor = state.anchor < 0 ? 0 : (state.anchor > length ? length : state.anchor);
+    *from = caret < anchor ? caret : anchor;
+    *to = caret < anchor ? anchor : caret;
+}
 
 int hostDialogControlIndex(const HostDialog& dialog, int id)
 {
@@ -174,18 +217,28 @@ int hostDialogControlIndex(const HostDialog& dialog, int id)
     return -1;
 }
 
-int hostDialogUnitsToPixels(int units)
+int hostDialogUnitsToPixelsX(int units)
 {
-    return units * 3 / 2;
+    int width = 0;
+    int height = 0;
+    hostDialogBaseUnits(&width, &height);
+    return (units * width + 2) / 4;
+}
+
+int hostDialogUnitsToPixelsY(int units)
+{
+    int width = 0;
+    int height = 0;
+    hostDialogBaseUnits(&width, &height);
+    return (units * height + 4) / 8;
 }
 
 RECT hostDialogControlRect(const HostDialog& dialog, int index)
 {
     const DialogControl& control = dialog.source->controls[index];
-    const int x = hostDialogUnitsToPixels(control.x);
-    const int y = hostDialogUnitsToPixels(control.y);
-    return RECT{x, y, x + hostDialogUnitsToPixels(control.width),
-                y + hostDialogUnitsToPixels(control.height)};
+    const int x = hostDialogUnitsToPixelsX(control.x);
+    const int y = hostDialogUnitsToPixelsY(control.y);
+    return RECT{x, y, x + hostDialogUnitsToPixelsX(control.width), y + hostDialogUnitsToPixelsY(control.height)};
 }
 
 int hostDialogHitTest(const HostDialog& dialog, int x, int y)
@@ -208,7 +261,7 @@ int hostDialogClick(HostDialog& dialog, int index)
     HostControlState& state = dialog.controls[index];
     switch (kindOf(dialog, index)) {
     case DialogControlKind::Edit:
-        state.caret = (int)std::strlen(state.text);
+        placeCaret(state, (int)std::strlen(state.text));
         return 1;
     case DialogControlKind::RadioButton: {
         int first = 0;
@@ -233,10 +286,13 @@ void hostDialogTypeText(HostDialog& dialog, const char* text)
     if (dialog.focus < 0 || kindOf(dialog, dialog.focus) != DialogControlKind::Edit)
         return;
     HostControlState& state = dialog.controls[dialog.focus];
+    int changed = 0;
+    // What is typed replaces the selection.
+    if (printable(text) && deleteSelection(state))
+        changed = 1;
     int length = (int)std::strlen(state.text);
     if (state.caret < 0 || state.caret > length)
         state.caret = length;
-    int changed = 0;
     for (int at = 0; text[at] != '\0';) {
         const int step = charLength(text, at);
         const bool control = step == 1 && (unsigned char)text[at] < 0x20;
@@ -246,7 +302,7 @@ void hostDialogTypeText(HostDialog& dialog, const char* text)
             std::memmove(state.text + state.caret + step, state.text + state.caret,
                          (size_t)(length - state.caret) + 1);
             std::memcpy(state.text + state.caret, text + at, (size_t)step);
-            state.caret += step;
+            placeCaret(state, state.caret + step);
             length += step;
             changed = 1;
         }
@@ -265,7 +321,7 @@ int hostDialogReplaceText(HostDialog& dialog, int index, const char* text)
         return 0;
     hostDialogClick(dialog, index);
     dialog.controls[index].text[0] = '\0';
-    dialog.controls[index].caret = 0;
+    placeCaret(dialog.controls[index], 0);
     hostDialogTypeText(dialog, text);
     return 1;
 }

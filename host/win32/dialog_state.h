@@ -14,6 +14,7 @@ struct HostControlState {
     int checked;
     int limit;  // bytes an edit box takes
     int caret;  // edit box: byte offset of the caret
+    int anchor;  // edit box: the other end of the selection; the caret's offset when none
 };
 
 struct HostDialog {
@@ -32,16 +33,24 @@ struct HostDialog {
     char composition[hostDialogTextSize];  // CP932 text the input method is composing
 };
 
+// A registered template, or null.
+const DialogTemplate* hostDialogTemplate(WORD id);
 HostDialog* hostDialogFind(HWND window);
 // The innermost open dialog, or null.
 HostDialog* hostDialogTop();
 int hostDialogControlIndex(const HostDialog& dialog, int id);
 
-// Client pixels of dialog units: the dialog font's base units are 6 x 12.
-int hostDialogUnitsToPixels(int units);
+// Client pixels of dialog units, by the dialog font's base units: a
+// horizontal unit is a quarter of its average character width, a vertical one
+// an eighth of its height.
+int hostDialogUnitsToPixelsX(int units);
+int hostDialogUnitsToPixelsY(int units);
 RECT hostDialogControlRect(const HostDialog& dialog, int index);
 // The control under a client position that takes clicks, or -1.
 int hostDialogHitTest(const HostDialog& dialog, int x, int y);
+
+// The selected bytes [*from, *to) of an edit box; equal when none.
+void hostDialogSelection(const HostControlState& state, int* from, int* to);
 
 // As the user: presses a button (automatic radio and check behaviour, then
 // WM_COMMAND to the procedure); an edit box only takes the focus. 0 for a
@@ -52,7 +61,8 @@ int hostDialogClick(HostDialog& dialog, int index);
 void hostDialogTypeText(HostDialog& dialog, const char* text);
 // The focused edit box emptied, then the text typed.
 int hostDialogReplaceText(HostDialog& dialog, int index, const char* text);
-// WM_KEYDOWN in the dialog: Tab, Enter, Esc, Space and the edit keys.
+// WM_KEYDOWN in the dialog: Tab, Enter, Esc, Space and the edit keys (Ctrl+A
+// selects the whole text; typing and deleting replace a selection).
 void hostDialogKey(HostDialog& dialog, UINT key);
 // WM_CLOSE: the procedure's, else the close box is Cancel.
 void hostDialogClose(HostDialog& dialog);

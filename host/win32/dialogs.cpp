@@ -34,11 +34,7 @@ const DialogTemplate* findTemplate(LPCSTR name)
     uintptr_t value = reinterpret_cast<uintptr_t>(name);
     if (value == 0 || value > 0xFFFF)
         return nullptr;
-    for (int i = 0; i < templates.count; ++i) {
-        if (templates.items[i]->id == (WORD)value)
-            return templates.items[i];
-    }
-    return nullptr;
+    return hostDialogTemplate((WORD)value);
 }
 
 bool isKeyMessage(UINT message)
@@ -89,7 +85,7 @@ void setText(HostControlState& state, const char* text)
     size_t length = cutLength(text, hostDialogTextSize - 1);
     std::memcpy(state.text, text, length);
     state.text[length] = '\0';
-    state.caret = (int)length;
+    state.caret = state.anchor = (int)length;
 }
 
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -192,6 +188,15 @@ void runLoop(HostDialog& dialog)
 
 } // namespace
 
+const DialogTemplate* hostDialogTemplate(WORD id)
+{
+    for (int i = 0; i < templates.count; ++i) {
+        if (templates.items[i]->id == id)
+            return templates.items[i];
+    }
+    return nullptr;
+}
+
 HostDialog* hostDialogFind(HWND window)
 {
     for (int i = 0; window != nullptr && i < open.count; ++i) {
@@ -236,8 +241,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     if (source == nullptr || procedure == nullptr || open.count == hostDialogMaxOpen
         || !ensureDialogClass())
         return -1;
-    RECT outer = {0, 0, hostDialogUnitsToPixels(source->width),
-                  hostDialogUnitsToPixels(source->height)};
+    RECT outer = {0, 0, hostDialogUnitsToPixelsX(source->width), hostDialogUnitsToPixelsY(source->height)};
     AdjustWindowRect(&outer, dialogStyle, FALSE);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;

@@ -161,3 +161,13 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes)
         mode |= S_IWUSR;
     return chmod(resolved, mode) == 0 ? TRUE : FALSE;
 }
+
+BOOL hostCopyFileMode(LPCSTR destination, LPCSTR source)
+{
+    char from[4096], to[4096];
+    struct stat info;
+    if (destination == nullptr || source == nullptr || !hostResolvePath(source, from, sizeof from, 0)
+        || !hostResolvePath(destination, to, sizeof to, 0) || stat(from, &info) != 0)
+        return FALSE;
+    return chmod(to, info.st_mode & 07777) == 0 ? TRUE : FALSE;
+}

@@ -34,5 +34,9 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAcce
 // (FILE_ATTRIBUTE_NORMAL) gives the owner write permission.
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
 
+// Linux only: the permission bits of source onto destination, so that a
+// copied program can still be run (Windows files carry no such bits).
+BOOL hostCopyFileMode(LPCSTR destination, LPCSTR source);
+
 // Host-internal, for CloseHandle: 1 when the handle was an open file (now closed).
 int hostCloseFileHandle(HANDLE handle);

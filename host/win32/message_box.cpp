@@ -35,6 +35,17 @@ int hostBoxEscapeAnswer(UINT type)
     return answers[count - 1];
 }
 
+namespace {
+
+int boxesShowing;  // boxes opened from boxes count each
+
+} // namespace
+
+int hostBoxShowing()
+{
+    return boxesShowing > 0;
+}
+
 int hostBoxFallback(const char* textUtf8, const char* captionUtf8, UINT type)
 {
     std::fprintf(stderr, "[%s] %s\n", captionUtf8, textUtf8);
@@ -48,5 +59,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     hostDisplayText(text, textUtf8, sizeof(textUtf8));
     // Windows captions a box without a caption "Error".
     hostDisplayText(caption ? caption : "Error", captionUtf8, sizeof(captionUtf8));
-    return hostBackendOps().showMessageBox(owner, textUtf8, captionUtf8, type);
+    ++boxesShowing;
+    const int answer = hostBackendOps().showMessageBox(owner, textUtf8, captionUtf8, type);
+    // What reached the other windows while the box was up is taken now, so
+    // that it is dropped as input made during the box.
+    hostBackendOps().pumpEvents();
+    --boxesShowing;
+    return answer;
 }

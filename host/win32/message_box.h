@@ -11,3 +11,7 @@ int hostBoxButtons(UINT type, int answers[3]);
 int hostBoxEscapeAnswer(UINT type);
 // A box that cannot be shown: its texts go to stderr and the Esc answer is taken.
 int hostBoxFallback(const char* textUtf8, const char* captionUtf8, UINT type);
+
+// 1 while a message box is showing: input for every window of ours is then
+// not the user's answer to it.
+int hostBoxShowing();

@@ -6,8 +6,8 @@
 void GameFixture::SetUp()
 {
     HostFixture::SetUp();
-    // The program seems to live in the test's folder, so its saves go to "save" there.
-    hostSetModuleFileName((folder.path() + "/Vorlinde").c_str());
+    // The program lives elsewhere; its saves still go to "save" in the game folder.
+    hostSetModuleFileName("/usr/games/Vorlinde");
     releaseMessageHandlers();
     windowActive = 1;
 }

@@ -34,10 +34,11 @@ TEST_F(InstallerTest, SetupCopiesListsAndNames)
 
 TEST_F(InstallerTest, FindSourceTakesTheFirstDiscThatHoldsTheGame)
 {
-    // d: has the label but not the game; e: has a different label; f: has both.
-    std::filesystem::create_directories(root.path() + "/d/VORLINDE");
-    root.write("e/VORLINDE/Vorlinde.exe", "x");
-    root.write("f/VORLINDE/Vorlinde.exe", "x");
+    // d: has the label but only the Windows program; e: has a different
+    // label; f: has both.
+    root.write("d/VORLINDE/Vorlinde.exe", "x");
+    root.write("e/VORLINDE/Vorlinde", "x");
+    root.write("f/VORLINDE/Vorlinde", "x");
     const std::string d = root.path() + "/d", e = root.path() + "/e", f = root.path() + "/f";
     const HostDrive drives[] = {
         {'c', DRIVE_FIXED, "/", ""},

@@ -6,6 +6,7 @@
 #include "updater/update_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +63,33 @@ TEST_F(UpdateCopyTest, CopiesExactlyThePackageFilesWithTheirTimes)
     EXPECT_EQ(hostHeadlessBox(0)->flags, (UINT)MB_ICONWARNING);
 }
 
+TEST_F(UpdateCopyTest, ALinuxPackageUpdatesTheProgramWithoutTheWindowsFiles)
+{
+    // The program under its Linux name; no libraries, no Windows programs.
+    root.write("package/VORLINDE/Vorlinde", "new program");
+    root.write("package/VORLINDE/grd.pac", "new pictures");
+    root.write("package/VORLINDE/readme.txt", "notes");
+    root.write("game/Vorlinde", "old program");
+    root.write("game/Vorlinde.exe", "left alone");
+    chmod((root.path() + "/package/VORLINDE/Vorlinde").c_str(), 0755);
+    chmod((root.path() + "/package/VORLINDE/grd.pac").c_str(), 0644);
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 1);
+
+    EXPECT_EQ(root.read("game/Vorlinde"), "new program");
+    // The new program can be started; data files stay data.
+    struct stat program, data;
+    ASSERT_EQ(stat((gamePath() + "/Vorlinde").c_str(), &program), 0);
+    ASSERT_EQ(stat((gamePath() + "/grd.pac").c_str(), &data), 0);
+    EXPECT_EQ(program.st_mode & 0777, 0755u);
+    EXPECT_EQ(data.st_mode & 0777, 0644u);
+    EXPECT_EQ(root.read("game/Vorlinde.exe"), "left alone");
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"Vorlinde", "Vorlinde.exe", "grd.pac", "readme.txt"}));
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->text, "アップデートが完了しました。");
+}
+
 TEST_F(UpdateCopyTest, ReplacesReadOnlyAndDifferentlyCasedFiles)
 {
     root.write("package/VORLINDE/Agrd.pac", "new A");
@@ -73,8 +101,9 @@ TEST_F(UpdateCopyTest, ReplacesReadOnlyAndDifferentlyCasedFiles)
 
     EXPECT_EQ(installer.applyUpdate(), 1);
 
-    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"AGRD.PAC", "se_2.pac"}));
-    EXPECT_EQ(root.read("game/AGRD.PAC"), "new A");
+    // One file for each name: the new file takes the list's name.
+    EXPECT_EQ(gameFiles(), (std::vector<std::string>{"Agrd.pac", "se_2.pac"}));
+    EXPECT_EQ(root.read("game/Agrd.pac"), "new A");
     EXPECT_EQ(root.read("game/se_2.pac"), "new se");
 }
 
@@ -93,8 +122,78 @@ TEST_F(UpdateCopyTest, AFileThatCannotBeStagedLeavesTheGameAsItWas)
     EXPECT_EQ(root.read("game/grd.pac"), "old grd");
     EXPECT_EQ(root.read("game/srp_2.pac"), "old srp");
     EXPECT_FALSE(root.exists("game/grd.pac.updating"));
+    EXPECT_TRUE(std::filesystem::is_directory(gamePath() + "/srp_2.pac.updating")) << "not the updater's to remove";
     ASSERT_EQ(hostHeadlessBoxCount(), 1);
     EXPECT_NE(std::string(hostHeadlessBox(0)->text).find("srp_2.pac"), std::string::npos);
+    EXPECT_STREQ(hostHeadlessBox(0)->caption, "エラー");
+}
+
+TEST_F(UpdateCopyTest, AFileThatCannotReplaceItsOldOnePutsBackTheOnesBeforeIt)
+{
+    // grd.pac goes in first; srp_2.pac, later in the lists, then fails.
+    const struct {
+        const char* what;
+        const char* folder;  // a folder with a file in it, where the rename must go
+    } cases[] = {
+        {"a folder stands at the destination", "srp_2.pac"},
+        {"the old file cannot be set aside", "srp_2.pac.replaced"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(gamePath());
+        root.write("package/VORLINDE/grd.pac", "new grd");
+        root.write("package/VORLINDE/srp_2.pac", "new srp");
+        root.write("game/grd.pac", "old grd");
+        chmod((gamePath() + "/grd.pac").c_str(), 0444);
+        if (std::string(c.folder) != "srp_2.pac")
+            root.write("game/srp_2.pac", "old srp");
+        root.write(std::string("game/") + c.folder + "/inside", "x");
+        const int boxesBefore = hostHeadlessBoxCount();
+        hostHeadlessQueueBoxAnswer(IDOK);
+
+        EXPECT_EQ(installer.applyUpdate(), 0) << c.what;
+
+        EXPECT_EQ(root.read("game/grd.pac"), "old grd") << c.what;
+        struct stat info = {};
+        stat((gamePath() + "/grd.pac").c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, 0444u) << c.what << ": read-only as before";
+        if (std::string(c.folder) != "srp_2.pac") {
+            EXPECT_EQ(root.read("game/srp_2.pac"), "old srp") << c.what;
+        }
+        EXPECT_FALSE(root.exists("game/grd.pac.updating")) << c.what;
+        EXPECT_FALSE(root.exists("game/grd.pac.replaced")) << c.what;
+        EXPECT_FALSE(root.exists("game/srp_2.pac.updating")) << c.what;
+        EXPECT_TRUE(root.exists(std::string("game/") + c.folder + "/inside")) << c.what;
+        ASSERT_EQ(hostHeadlessBoxCount(), boxesBefore + 1) << c.what;
+        EXPECT_NE(std::string(hostHeadlessBox(boxesBefore)->text).find("アップデートを中止しました"), std::string::npos)
+            << c.what;
+        chmod((gamePath() + "/grd.pac").c_str(), 0644);
+    }
+}
+
+TEST_F(UpdateCopyTest, AStagedNameThatDoesNotFitIsRefusedAndTheInstalledFileKept)
+{
+    // The game folder and "\\grd.pac" make exactly 259 bytes: the destination
+    // fits, its staged name does not.
+    const std::string base = root.path() + "/";
+    const std::string relative(251 - base.size(), 'g');
+    const std::string folder = base + relative;
+    ASSERT_EQ(folder.size() + std::strlen("\\grd.pac"), 259u);
+    std::filesystem::create_directories(folder);
+    const DWORD full = 1;
+    writeInstallKey(folder.c_str(), "d:\\", &full);
+    Installer longFolder;
+    longFolder.setup(updaterInstallList, updaterUpdateList, updaterDiscLabels, updaterBrand, updaterTitle,
+                     updaterShortName);
+    ASSERT_STREQ(longFolder.installDir, folder.c_str());
+    root.write("package/VORLINDE/grd.pac", "new grd");
+    root.write(relative + "/grd.pac", "old grd");
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(longFolder.applyUpdate(), 0);
+
+    EXPECT_EQ(root.read(relative + "/grd.pac"), "old grd");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
     EXPECT_STREQ(hostHeadlessBox(0)->caption, "エラー");
 }
 

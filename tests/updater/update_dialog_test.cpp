@@ -3,6 +3,7 @@
 #include "host/backend/headless.h"
 #include "host/win32/codepage.h"
 #include "host/win32/entry.h"
+#include "tests/support/dialog_layout.h"
 #include "tests/updater/updater_fixture.h"
 
 #include <filesystem>
@@ -91,6 +92,7 @@ TEST_F(UpdateDialogTest, TheQuestionNamesTheGame)
     hostHeadlessQueueDialogDriver(
         [](HWND dialog, void* context) {
             GetDlgItemTextA(dialog, UpdateQuestionId, static_cast<Capture*>(context)->text, 256);
+            expectDialogTextsFit(dialog);
             hostHeadlessDialogClick(dialog, IDCANCEL);
         },
         &capture);

@@ -122,6 +122,24 @@ TEST_F(BitmapFileTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(0, bitmap.saveBmp("missing\\folder\\x.bmp"));
 }
 
+TEST_F(BitmapFileTest, AThumbnailIsWrittenIntoASaveFolderOfAnyLength)
+{
+    // A save folder of 1023 bytes, the most it holds, in levels of 250.
+    std::string relative;
+    const size_t base = folder.path().size() + 1;
+    for (int level = 0; base + relative.size() < 1023; ++level) {
+        const size_t room = 1023 - base - relative.size() - 1;
+        relative += std::string(room < 250 ? room : 250, (char)('a' + level)) + "/";
+    }
+    ASSERT_EQ(base + relative.size(), 1023u);
+    folder.write(relative + "keep", "");
+    const std::string path = folder.path() + "/" + relative + "savedata001.bmp";
+    Bitmap bitmap;
+    ASSERT_EQ(1, bitmap.allocate(4, 4, BitmapOwn24));
+    EXPECT_EQ(1, bitmap.saveBmp(path.c_str()));
+    EXPECT_EQ(folder.read(relative + "savedata001.bmp").size(), 54u + 4 * 12);
+}
+
 TEST_F(BitmapFileTest, DamagedFilesAreRefusedAndLeaveTheBitmapEmpty)
 {
     Bitmap good;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -269,10 +268,15 @@ protected:
         unsetenv("XDG_DOCUMENTS_DIR");
         std::filesystem::create_directories(root.path() + "/home");
         std::filesystem::create_directories(root.path() + "/prog");
-        hostSetModuleFileName((root.path() + "/prog/Vorlinde").c_str());
+        std::filesystem::create_directories(root.path() + "/bin");
+        // The game runs in its game folder; the program lives elsewhere.
+        previous = std::filesystem::current_path().string();
+        std::filesystem::current_path(root.path() + "/prog");
+        hostSetModuleFileName((root.path() + "/bin/Vorlinde").c_str());
     }
     void TearDown() override
     {
+        std::filesystem::current_path(previous);
         hostSetModuleFileName(nullptr);
         for (const auto& saved : environment) {
             if (saved.second.first)
@@ -288,6 +292,7 @@ protected:
         environment.push_back({name, {value != nullptr, value != nullptr ? value : ""}});
     }
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> environment;
+    std::string previous;
     TempFolder root;
 };
 
@@ -298,11 +303,11 @@ TEST_F(SaveFolderTest, EachSaveTypeMakesItsFolder)
         std::string base;     // as the save folder starts
         std::string created;  // the folder that must exist afterwards
     } cases[] = {
-        {0, root.path() + "/prog/save\\", root.path() + "/prog/save"},
+        {0, root.path() + "/prog\\save\\", root.path() + "/prog/save"},
         {1, root.path() + "/home/.local/share\\Brand\\Game\\", root.path() + "/home/.local/share/Brand/Game"},
         {2, root.path() + "/home/.local/share\\Brand\\Game\\", root.path() + "/home/.local/share/Brand/Game"},
         {3, root.path() + "/home/Documents\\Brand\\Game\\", root.path() + "/home/Documents/Brand/Game"},
-        {7, root.path() + "/prog/save\\", root.path() + "/prog/save"},  // unknown types save as type 0
+        {7, root.path() + "/prog\\save\\", root.path() + "/prog/save"},  // unknown types save as type 0
     };
     for (const auto& c : cases) {
         FileLocator files;
@@ -311,6 +316,21 @@ TEST_F(SaveFolderTest, EachSaveTypeMakesItsFolder)
         EXPECT_TRUE(std::filesystem::is_directory(c.created)) << c.type;
     }
     EXPECT_EQ(hostHeadlessBoxCount(), 0);
+}
+
+TEST_F(SaveFolderTest, TwoGameFoldersKeepTheirOwnSaves)
+{
+    // One program, two games: each saves in a "save" folder of its own.
+    std::filesystem::create_directories(root.path() + "/other");
+    FileLocator first;
+    EXPECT_EQ(first.prepareSaveFolder(0, "Brand", "Game"), 1);
+    std::filesystem::current_path(root.path() + "/other");
+    FileLocator second;
+    EXPECT_EQ(second.prepareSaveFolder(0, "Brand", "Game"), 1);
+    EXPECT_EQ(std::string(first.saveFolder), root.path() + "/prog\\save\\");
+    EXPECT_EQ(std::string(second.saveFolder), root.path() + "/other\\save\\");
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/other/save"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "/bin/save"));
 }
 
 TEST_F(SaveFolderTest, FoldersThatCannotBeMadeAreReported)
@@ -326,17 +346,40 @@ TEST_F(SaveFolderTest, FoldersThatCannotBeMadeAreReported)
     ASSERT_EQ(hostHeadlessBoxCount(), 2);
     EXPECT_STREQ(hostHeadlessBox(0)->caption, "Data Error 1");
     EXPECT_STREQ(hostHeadlessBox(1)->caption, "Data Error 2");
-    // Folder names from the configuration never climb out of the base.
-    hostHeadlessQueueBoxAnswer(IDOK);
-    EXPECT_EQ(files.prepareSaveFolder(1, "..", "Game"), 0);
-    EXPECT_STREQ(hostHeadlessBox(2)->caption, "Data Error 1");
-    EXPECT_FALSE(std::filesystem::exists(root.path() + "/home/.local/Game"));
 }
 
-TEST_F(SaveFolderTest, ReadOnlyProgramFolderSavesPerUser)
+TEST_F(SaveFolderTest, ARefusedFolderNameLeavesNoSaveFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
+    // Names from the configuration never climb out of the base, and a level
+    // is never dropped: the game's folder would land a level higher.
+    const struct {
+        const char* brand;
+        const char* game;
+        const char* caption;
+    } cases[] = {
+        {"..", "Game", "Data Error 1"},
+        {"a\\b", "Game", "Data Error 1"},
+        {"Brand", "..", "Data Error 2"},
+        {"Brand", "c:x", "Data Error 2"},
+    };
+    const std::string share = root.path() + "/home/.local/share";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(share);
+        const int boxes = hostHeadlessBoxCount();
+        hostHeadlessQueueBoxAnswer(IDOK);
+        FileLocator files;
+        std::strcpy(files.saveFolder, "before\\");
+        EXPECT_EQ(files.prepareSaveFolder(1, c.brand, c.game), 0) << c.brand << " " << c.game;
+        EXPECT_STREQ(files.saveFolder, "") << c.brand << " " << c.game;
+        ASSERT_EQ(hostHeadlessBoxCount(), boxes + 1) << c.brand << " " << c.game;
+        EXPECT_STREQ(hostHeadlessBox(boxes)->caption, c.caption);
+        EXPECT_FALSE(std::filesystem::exists(share + "/Game")) << c.brand << " " << c.game;
+        EXPECT_FALSE(std::filesystem::exists(root.path() + "/home/.local/Game"));
+    }
+}
+
+TEST_F(SaveFolderTest, ReadOnlyGameFolderSavesPerUser)
+{
     std::filesystem::permissions(root.path() + "/prog", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     FileLocator files;
     EXPECT_EQ(files.prepareSaveFolder(0, "Brand", "Game"), 1);

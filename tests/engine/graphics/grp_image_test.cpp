@@ -59,7 +59,7 @@ const uint32_t T = 0x00000000; // fill of pictures with their own alpha
 
 struct DecodeCase {
     const char* name;
-    GrpFile file;
+    Bytes file;
     uint32_t texW, texH;
     std::vector<uint32_t> expected; // texW x texH, rows top to bottom
 };
@@ -71,7 +71,7 @@ TEST_P(GrpDecode, PixelsMatch)
     const DecodeCase& c = GetParam();
     std::vector<uint32_t> pixels;
     uint32_t pitch = 0;
-    ASSERT_EQ(1, decodeInto(buildGrp(c.file), c.texW, c.texH, pixels, pitch));
+    ASSERT_EQ(1, decodeInto(c.file, c.texW, c.texH, pixels, pitch));
     for (uint32_t y = 0; y < c.texH; ++y) {
         for (uint32_t x = 0; x < c.texW; ++x)
             EXPECT_EQ(c.expected[y * c.texW + x], pixels[y * pitch + x])
@@ -79,48 +79,70 @@ TEST_P(GrpDecode, PixelsMatch)
     }
     // The spare pixel past each row keeps the fill.
     GrpImage image;
-    Bytes file = buildGrp(c.file);
-    image.readHeader(file.data(), file.size());
+    image.readHeader(c.file.data(), c.file.size());
     for (uint32_t y = 0; y < c.texH; ++y)
         EXPECT_EQ(image.fillColour(), pixels[y * pitch + c.texW]) << "row " << y;
 }
 
 const Bytes same3 = {0x83, 0x00};
 
+Bytes withPlaneSizes(Bytes file, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    const uint32_t sizes[4] = {a, r, g, b};
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 4; ++i)
+            file[16 + 4 * p + i] = (uint8_t)(sizes[p] >> (8 * i));
+    return file;
+}
+
+const GrpFile good = {0, 2, 2, 24, 0, 2, 0, 2, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrpDecode,
     testing::Values(
-        DecodeCase{"RepeatRun", {0, 5, 1, 24, 0, 5, 0, 1, {}, {0x85, 0x40}, {0x85, 0x41}, {0x85, 0x42}}, 8, 1,
+        DecodeCase{"RepeatRun", buildGrp({0, 5, 1, 24, 0, 5, 0, 1, {}, {0x85, 0x40}, {0x85, 0x41}, {0x85, 0x42}}), 8, 1,
                    {0xFF404142, 0xFF404142, 0xFF404142, 0xFF404142, 0xFF404142, W, W, W}},
-        DecodeCase{"LiteralRun", {0, 3, 1, 24, 0, 3, 0, 1, {}, {0x03, 0x61, 0x62, 0x63}, same3, same3}, 4, 1,
+        DecodeCase{"LiteralRun", buildGrp({0, 3, 1, 24, 0, 3, 0, 1, {}, {0x03, 0x61, 0x62, 0x63}, same3, same3}), 4, 1,
                    {0xFF610000, 0xFF620000, 0xFF630000, W}},
         // A repeat of count 0 consumes its value, a literal of count 0 only itself.
-        DecodeCase{"ZeroCounts", {0, 1, 1, 24, 0, 1, 0, 1, {}, {0x80, 0x11, 0x00, 0x01, 0x22}, {0x81, 0x00}, {0x81, 0x00}}, 1, 1,
+        DecodeCase{"ZeroCounts", buildGrp({0, 1, 1, 24, 0, 1, 0, 1, {}, {0x80, 0x11, 0x00, 0x01, 0x22}, {0x81, 0x00}, {0x81, 0x00}}), 1, 1,
                    {0xFF220000}},
         // Runs continue across rows; a run passing the rectangle's end is cut.
-        DecodeCase{"RunsCrossRowsAndAreCut", {0, 2, 2, 24, 0, 2, 0, 2, {}, {0x83, 0x10, 0x85, 0x20}, {0x84, 0}, {0x84, 0}}, 2, 2,
+        DecodeCase{"RunsCrossRowsAndAreCut", buildGrp({0, 2, 2, 24, 0, 2, 0, 2, {}, {0x83, 0x10, 0x85, 0x20}, {0x84, 0}, {0x84, 0}}), 2, 2,
                    {0xFF100000, 0xFF100000, 0xFF100000, 0xFF200000}},
         // Top-down rectangle (1..3, 1..2) of a 3 x 3 picture on a 4 x 4 texture.
-        DecodeCase{"TopDownRectangle", {0, 3, 3, 24, 1, 3, 1, 2, {}, {0x02, 0xA0, 0xA1}, {0x82, 0}, {0x82, 0}}, 4, 4,
+        DecodeCase{"TopDownRectangle", buildGrp({0, 3, 3, 24, 1, 3, 1, 2, {}, {0x02, 0xA0, 0xA1}, {0x82, 0}, {0x82, 0}}), 4, 4,
                    {W, W, W, W,  W, 0xFFA00000, 0xFFA10000, W,  W, W, W, W,  W, W, W, W}},
         // Bottom-up with top 0: the first coded row is the picture's last row.
-        DecodeCase{"BottomUpFromLastRow", {1, 2, 3, 24, 0, 2, 0, 2, {}, {0x04, 1, 2, 3, 4}, {0x84, 0}, {0x84, 0}}, 2, 4,
+        DecodeCase{"BottomUpFromLastRow", buildGrp({1, 2, 3, 24, 0, 2, 0, 2, {}, {0x04, 1, 2, 3, 4}, {0x84, 0}, {0x84, 0}}), 2, 4,
                    {W, W,  0xFF030000, 0xFF040000,  0xFF010000, 0xFF020000,  W, W}},
         // Bottom-up rectangle counted from the bottom: rows 1..2 from the bottom.
-        DecodeCase{"BottomUpRectangle", {1, 1, 4, 24, 0, 1, 1, 3, {}, {0x02, 7, 8}, {0x82, 0}, {0x82, 0}}, 1, 4,
+        DecodeCase{"BottomUpRectangle", buildGrp({1, 1, 4, 24, 0, 1, 1, 3, {}, {0x02, 7, 8}, {0x82, 0}, {0x82, 0}}), 1, 4,
                    {W, 0xFF080000, 0xFF070000, W}},
-        DecodeCase{"AlphaPlane", {0, 2, 1, 32, 0, 2, 0, 1, {0x02, 0x00, 0x80}, {0x82, 0x11}, {0x82, 0x22}, {0x82, 0x33}}, 2, 1,
+        DecodeCase{"AlphaPlane", buildGrp({0, 2, 1, 32, 0, 2, 0, 1, {0x02, 0x00, 0x80}, {0x82, 0x11}, {0x82, 0x22}, {0x82, 0x33}}), 2, 1,
                    {0x00112233, 0x80112233}},
         // 32 bits without an alpha plane stays fully transparent.
-        DecodeCase{"ThirtyTwoBitsWithoutAlpha", {0, 2, 1, 32, 0, 2, 0, 1, {}, {0x82, 0x11}, {0x82, 0x22}, {0x82, 0x33}}, 2, 2,
+        DecodeCase{"ThirtyTwoBitsWithoutAlpha", buildGrp({0, 2, 1, 32, 0, 2, 0, 1, {}, {0x82, 0x11}, {0x82, 0x22}, {0x82, 0x33}}), 2, 2,
                    {0x00112233, 0x00112233, T, T}},
         // Any depth other than 32 is opaque, even with an alpha plane.
-        DecodeCase{"SixteenBitsIsOpaque", {0, 1, 1, 16, 0, 1, 0, 1, {}, {0x81, 1}, {0x81, 2}, {0x81, 3}}, 1, 1,
+        DecodeCase{"SixteenBitsIsOpaque", buildGrp({0, 1, 1, 16, 0, 1, 0, 1, {}, {0x81, 1}, {0x81, 2}, {0x81, 3}}), 1, 1,
                    {0xFF010203}},
         // A plane that ends early leaves the rest of its channel at the fill.
-        DecodeCase{"ShortPlaneKeepsFill", {0, 3, 1, 24, 0, 3, 0, 1, {}, {0x81, 0x10}, {0x83, 0x20}, {0x83, 0x30}}, 4, 1,
+        DecodeCase{"ShortPlaneKeepsFill", buildGrp({0, 3, 1, 24, 0, 3, 0, 1, {}, {0x81, 0x10}, {0x83, 0x20}, {0x83, 0x30}}), 4, 1,
                    {0xFF102030, 0xFFFF2030, 0xFFFF2030, W}},
-        DecodeCase{"EmptyRectangle", {0, 2, 2, 24, 1, 1, 0, 2, {}, {}, {}, {}}, 2, 2, {W, W, W, W}}),
+        DecodeCase{"EmptyRectangle", buildGrp({0, 2, 2, 24, 1, 1, 0, 2, {}, {}, {}, {}}), 2, 2, {W, W, W, W}},
+        // Planes the header makes longer than the entry, or whose last run is
+        // cut, are decoded from the bytes there; the rest keeps the fill.
+        DecodeCase{"PlanesPastEntry", withPlaneSizes(buildGrp(good), 0, 2, 2, 3), 2, 2,
+                   {0xFF010203, 0xFF010203, 0xFF010203, 0xFF010203}},
+        DecodeCase{"PlaneSizesWrap", withPlaneSizes(buildGrp(good), 0xFFFFFFFF, 0xFFFFFFFF, 2, 2), 2, 2,
+                   {0x01FFFFFF, 0x01FFFFFF, 0x01FFFFFF, 0x01FFFFFF}},
+        DecodeCase{"RepeatWithoutValue", buildGrp({0, 2, 2, 24, 0, 2, 0, 2, {}, {0x81, 1, 0x83}, {0x84, 2}, {0x84, 3}}), 2, 2,
+                   {0xFF010203, 0xFFFF0203, 0xFFFF0203, 0xFFFF0203}},
+        DecodeCase{"LiteralPastPlane", buildGrp({0, 2, 2, 24, 0, 2, 0, 2, {}, {0x84, 1}, {0x84, 2}, {0x04, 3, 3}}), 2, 2,
+                   {0xFF010203, 0xFF010203, 0xFF0102FF, 0xFF0102FF}},
+        DecodeCase{"AlphaLiteralPastPlane", buildGrp({0, 2, 2, 32, 0, 2, 0, 2, {0x05, 1, 2}, {0x84, 1}, {0x84, 2}, {0x84, 3}}), 2, 2,
+                   {0x01010203, 0x02010203, 0x00010203, 0x00010203}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -137,17 +159,6 @@ TEST_P(GrpRefused, DecodeFails)
     EXPECT_EQ(0, decodeInto(GetParam().file, 4, 4, pixels, pitch));
 }
 
-Bytes withPlaneSizes(Bytes file, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    const uint32_t sizes[4] = {a, r, g, b};
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < 4; ++i)
-            file[16 + 4 * p + i] = (uint8_t)(sizes[p] >> (8 * i));
-    return file;
-}
-
-const GrpFile good = {0, 2, 2, 24, 0, 2, 0, 2, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}};
-
 Bytes truncatedHeader()
 {
     Bytes f = buildGrp(good);
@@ -163,12 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BottomPastHeight", buildGrp({0, 2, 2, 24, 0, 2, 0, 3, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}})},
         BadCase{"BottomUpTopPastHeight", buildGrp({1, 2, 2, 24, 0, 2, 3, 3, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}})},
         BadCase{"LeftAfterRight", buildGrp({0, 2, 2, 24, 2, 1, 0, 2, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}})},
-        BadCase{"TopAfterBottom", buildGrp({0, 2, 2, 24, 0, 2, 2, 1, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}})},
-        BadCase{"PlanesPastEntry", withPlaneSizes(buildGrp(good), 0, 2, 2, 3)},
-        BadCase{"PlaneSizesWrap", withPlaneSizes(buildGrp(good), 0xFFFFFFFF, 0xFFFFFFFF, 2, 2)},
-        BadCase{"RepeatWithoutValue", buildGrp({0, 2, 2, 24, 0, 2, 0, 2, {}, {0x81, 1, 0x83}, {0x84, 2}, {0x84, 3}})},
-        BadCase{"LiteralPastPlane", buildGrp({0, 2, 2, 24, 0, 2, 0, 2, {}, {0x84, 1}, {0x84, 2}, {0x04, 3, 3}})},
-        BadCase{"AlphaLiteralPastPlane", buildGrp({0, 2, 2, 32, 0, 2, 0, 2, {0x05, 1, 2}, {0x84, 1}, {0x84, 2}, {0x84, 3}})}),
+        BadCase{"TopAfterBottom", buildGrp({0, 2, 2, 24, 0, 2, 2, 1, {}, {0x84, 1}, {0x84, 2}, {0x84, 3}})}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(GrpImage, BufferSmallerThanPictureIsRefused)

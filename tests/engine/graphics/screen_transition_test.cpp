@@ -144,20 +144,23 @@ TEST_F(ScreenTransitionTest, AClickEndsAnyTransitionAtOnce)
 
 TEST_F(ScreenTransitionTest, TheTimerRunsFromItsRangeOnTheClockAndTruncates)
 {
+    const uint32_t beforeWrap = 0xFFFFFE70u;  // 400 ms before the clock wraps
     const struct {
+        uint32_t start;
         int32_t from, to;
         uint32_t at;
         int32_t value;
         int running;
     } cases[] = {
-        {0, 10, 0, 0, 1},    {0, 10, 400, 5, 1},  {0, 10, 799, 9, 1},  {0, 10, 800, 10, 1},
-        {0, 10, 801, 10, 0}, {10, 0, 79, 10, 1},  {10, 0, 80, 9, 1},   {10, 0, 5000, 0, 0},
+        {T, 0, 10, 0, 0, 1},    {T, 0, 10, 400, 5, 1},  {T, 0, 10, 799, 9, 1},  {T, 0, 10, 800, 10, 1},
+        {T, 0, 10, 801, 10, 0}, {T, 10, 0, 79, 10, 1},  {T, 10, 0, 80, 9, 1},   {T, 10, 0, 5000, 0, 0},
+        {beforeWrap, 0, 10, 600, 7, 1}, {beforeWrap, 0, 10, 801, 10, 0},  // across the wrap, and it ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
-        t->startTimer(T, 800, c.from, c.to);
+        t->startTimer(c.start, 800, c.from, c.to);
         EXPECT_EQ(0, t->timerValue);
-        hostHeadlessSetTimeMs(T + c.at);
+        hostHeadlessSetTimeMs(c.start + c.at);
         EXPECT_EQ(c.running, t->updateTimer());
         EXPECT_EQ(c.value, t->timerValue);
     }

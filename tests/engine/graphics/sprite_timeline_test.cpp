@@ -114,9 +114,10 @@ TEST(SpriteTimelineTest, ZeroDurationFinishesOnTheFirstUpdate)
     EXPECT_EQ(0, sprite->current.positionMode[0]);
 }
 
-// The first segment after setTime begins after the duration still held by
-// the target from the previous animation.
-TEST(SpriteTimelineTest, CarriedDurationDelaysOrShortensTheNextAnimation)
+// The duration that the target still holds from the previous animation
+// neither delays nor shortens the next one: it runs from setTime over its own
+// duration.
+TEST(SpriteTimelineTest, ANewAnimationRunsFromItsStartOverItsOwnDuration)
 {
     const struct {
         uint32_t carried, duration;
@@ -126,12 +127,10 @@ TEST(SpriteTimelineTest, CarriedDurationDelaysOrShortensTheNextAnimation)
             int result;
         } steps[3];
     } cases[] = {
-        // Equal durations: the segment begins and ends at T + 500.
-        {500, 500, {{10000, 200.0f, 1}, {10499, 200.0f, 1}, {10500, 200.0f, 0}}},
-        // Shorter carried duration: held at the start until the segment begins.
-        {500, 1000, {{10000, 100.0f, 1}, {10750, 150.0f, 1}, {11000, 200.0f, 0}}},
-        // Longer carried duration: the segment would end before it begins.
-        {1000, 500, {{10000, 200.0f, 1}, {10400, 200.0f, 1}, {10500, 200.0f, 0}}},
+        {500, 500, {{10000, 100.0f, 1}, {10250, 150.0f, 1}, {10500, 200.0f, 0}}},
+        {500, 1000, {{10000, 100.0f, 1}, {10500, 150.0f, 1}, {11000, 200.0f, 0}}},
+        {1000, 500, {{10000, 100.0f, 1}, {10400, 180.0f, 1}, {10500, 200.0f, 0}}},
+        {0, 400, {{10100, 125.0f, 1}, {10200, 150.0f, 1}, {10400, 200.0f, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.carried * 10000 + c.duration);

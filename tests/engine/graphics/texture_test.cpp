@@ -91,6 +91,7 @@ struct EntryCase {
     uint32_t offset;
     int64_t sizeDelta; // added to the picture's size; -9999: loose (size 0)
     int loaded;
+    uint32_t mark;     // the marked pixel as loaded; 0: not the picture
 };
 
 class GrpEntry : public TextureTest, public testing::WithParamInterface<EntryCase> {};
@@ -105,24 +106,26 @@ TEST_P(GrpEntry, ReadsOnlyItsEntry)
     const uint32_t size = c.sizeDelta == -9999 ? 0 : (uint32_t)((int64_t)grp.size() + c.sizeDelta);
     makeFilled(9, 2, 2, 0xFF000000);
     EXPECT_EQ(c.loaded, renderer->loadTexture(9, "grd.pac", c.offset, D3DPOOL_MANAGED, size));
-    if (c.loaded) {
+    if (c.mark != 0) {
         EXPECT_EQ(5u, slot(9).width);
-        EXPECT_EQ(0xFFFF0000u, pixel(9, 1, 2));
-    } else {
+        EXPECT_EQ(c.mark, pixel(9, 1, 2));
+    } else if (!c.loaded) {
         EXPECT_EQ(nullptr, slot(9).texture); // a failed load leaves the slot empty
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrpEntry,
-    testing::Values(EntryCase{"WholeEntry", 7, 0, 1},
-                    // The planes of a cut entry would reach into the next bytes.
-                    EntryCase{"EntryCutShort", 7, -1, 0},
-                    EntryCase{"EntryPastFileEnd", 7, 4, 0},
-                    EntryCase{"OffsetPastFileEnd", 4000, 0, 0},
+    testing::Values(EntryCase{"WholeEntry", 7, 0, 1, 0xFFFF0000},
+                    // A cut entry is decoded from its own bytes only, not the
+                    // next ones: the blue plane's last value is missing.
+                    EntryCase{"EntryCutShort", 7, -1, 1, 0xFFFF00FF},
+                    EntryCase{"EntryPastFileEnd", 7, 4, 0, 0},
+                    EntryCase{"OffsetPastFileEnd", 4000, 0, 0, 0},
                     // Without a size the file is read to its end: trailing bytes are harmless.
-                    EntryCase{"ToFileEnd", 7, -9999, 1},
-                    EntryCase{"WrongOffset", 6, 0, 0}),
+                    EntryCase{"ToFileEnd", 7, -9999, 1, 0xFFFF0000},
+                    // Another header is read: what it describes comes from the entry's bytes alone.
+                    EntryCase{"WrongOffset", 6, 0, 1, 0}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 // The locator's result (archive path, entry offset and size) is what the
@@ -306,6 +309,48 @@ TEST_F(TextureTest, SpreadAlphaTakesLargestAlphaOfTheSquare)
     ASSERT_EQ(1, slot(1).spreadAlpha(1, 1));
     EXPECT_EQ(0xFF000000u, pixel(1, 0, 2));
     EXPECT_EQ(0x10000000u, pixel(1, 1, 1));
+}
+
+// The outline mask against the square filter written out directly, on small
+// pictures of text-like alpha: runs touching every edge, empty rows between.
+TEST_F(TextureTest, SpreadAlphaGivesTheBytesOfTheDirectSquareFilter)
+{
+    struct Picture {
+        uint32_t w, h;
+        int radius;
+    };
+    const Picture pictures[] = {{7, 6, 1}, {7, 6, 2}, {12, 9, 1}, {12, 9, 2}, {5, 5, 2}, {4, 3, 1},
+                                {3, 3, 1}, {2, 8, 1}, {9, 2, 1}, {1, 1, 1}, {16, 11, 2}};
+    uint32_t seed = 7;
+    for (const Picture& p : pictures) {
+        std::vector<uint32_t> image((size_t)p.w * p.h);
+        for (uint32_t y = 0; y < p.h; ++y)
+            for (uint32_t x = 0; x < p.w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const bool edge = x == 0 || y == 0 || x + 1 == p.w || y + 1 == p.h;
+                const bool emptyRow = y % 4 == 2 && !edge;
+                const uint32_t alpha = emptyRow || (seed >> 16) % 3 == 0 ? 0 : (seed >> 8) & 255;
+                image[(size_t)y * p.w + x] = alpha << 24 | (seed & 0xFFFFFF);
+            }
+        makeFilled(0, p.w, p.h, 0);
+        ASSERT_EQ(1, slot(0).blit(0, 0, (int)p.w, (int)p.h, image.data(), 4));
+        std::vector<uint32_t> want = image;
+        want[(size_t)(p.h - 1) * p.w] |= 0xFF000000u;
+        const int r = p.radius;
+        for (int y = r; y < (int)p.h - r; ++y)
+            for (int x = r; x < (int)p.w - r; ++x) {
+                uint32_t largest = 0;
+                for (int v = y - r; v <= y + r; ++v)
+                    for (int u = x - r; u <= x + r; ++u)
+                        largest = std::max(largest, image[(size_t)v * p.w + u] >> 24);
+                want[(size_t)y * p.w + x] = 0x00FFFFFFu | largest << 24;
+            }
+        ASSERT_EQ(1, slot(0).spreadAlpha(100, r));
+        for (uint32_t y = 0; y < p.h; ++y)
+            for (uint32_t x = 0; x < p.w; ++x)
+                ASSERT_EQ(want[(size_t)y * p.w + x], pixel(0, x, y))
+                    << p.w << " x " << p.h << " radius " << r << " at " << x << ", " << y;
+    }
 }
 
 TEST_F(TextureTest, CopyAndSampleReadTheImageRowsPacked)

@@ -42,6 +42,9 @@ TEST(Arithmetic, SmallHelpers)
     EXPECT_EQ(absValue(INT32_MIN), INT32_MIN);
     EXPECT_EQ(square(-300), 90000);
     EXPECT_EQ(square(65536), 0);  // wraps like 32-bit arithmetic
+    EXPECT_EQ(clampedSum(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(clampedSum(INT32_MIN, -1, INT32_MIN), INT32_MIN);
+    EXPECT_EQ(clampedSum(INT32_MAX, INT32_MIN, -5), -6);
     EXPECT_DOUBLE_EQ(degToRad(180.0f), 3.141592653589793 * 180.0 * 0.005555555555555556);
 }
 
@@ -50,7 +53,10 @@ TEST(FractionOf, ShareOfADuration)
     EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 1250), 0.5);
     EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 2000), 2.0);
     EXPECT_DOUBLE_EQ(fractionOf(1000, 0, 1000), 1.0);   // no division by zero
-    EXPECT_DOUBLE_EQ(fractionOf(1000, 500, 900), 0.0);  // before the start
+    // The millisecond clock wraps: the elapsed time is the unsigned difference.
+    EXPECT_DOUBLE_EQ(fractionOf(0xFFFFFF00u, 512, 0), 0.5);
+    EXPECT_DOUBLE_EQ(fractionOf(0xFFFFFF00u, 512, 0x100), 1.0);
+    EXPECT_GT(fractionOf(1000, 500, 900), 1.0);  // before the start: read as almost a full wrap later
 }
 
 }  // namespace

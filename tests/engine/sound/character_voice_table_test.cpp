@@ -22,6 +22,8 @@ TEST(CharacterVoiceTableTest, VoicesFindTheirCharacterByTheFirstMatchingPrefix)
 {
     const CharacterVoiceTable kaFirst = tableOf({"Kaori,ka,80", "Kanako,kana,60", "Mio,mi,100"});
     const CharacterVoiceTable kanaFirst = tableOf({"Kanako,kana,60", "Kaori,ka,80"});
+    // A prefix of 16 bytes does not fit: that entry matches nothing, not every voice.
+    const CharacterVoiceTable tooLong = tableOf({"Long,abcdefghijklmnop,50", "Kaori,ka,80"});
     const struct {
         const CharacterVoiceTable& table;
         const char* file;
@@ -31,6 +33,7 @@ TEST(CharacterVoiceTableTest, VoicesFindTheirCharacterByTheFirstMatchingPrefix)
         {kaFirst, "kana_001", 0, 0}, {kanaFirst, "kana_001", 0, 0}, {kanaFirst, "ka_001", 1, 1},
         {kaFirst, "mi_002", 2, 2},   {kaFirst, "KA_001", -1, 3},    {kaFirst, "xx_001", -1, 3},
         {kaFirst, "", -1, 3},
+        {tooLong, "ka_001", 1, 1},   {tooLong, "abcdefghijklmnop_01", -1, 2}, {tooLong, "zz_001", -1, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.index, c.table.indexForFile(c.file)) << c.file;
@@ -80,7 +83,7 @@ TEST(CharacterVoiceTableTest, AnEmptyConfigurationLeavesOnlyTheOthersEntry)
     float factor = 0;
     EXPECT_EQ(1, table.settingsForVoice("v_001", &factor));
     EXPECT_FLOAT_EQ(1.0f, factor);
-    EXPECT_EQ(0xFFFFFFu, table.entries[0].reserved[0]);
+    EXPECT_EQ(0xFFFFFFu, table.entries[0].prefixState);
 }
 
 TEST(CharacterVoiceTableTest, AFullTableRefusesMoreLinesAndItsOthersEntryIsTheDefault)

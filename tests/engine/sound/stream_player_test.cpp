@@ -3,6 +3,8 @@
 // the step reached (its play clock moves on by 100 after any refill).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/sound/stream_player.h"
 #include "host/dsound/dsound_test_controls.h"
 #include "host/win32/threads.h"
@@ -22,6 +24,14 @@ std::string expectedStream(const std::string& data, size_t loop, bool once, size
     while (s.size() < bytes)
         s += once ? std::string(bytes - s.size(), '\0') : data.substr(loop);
     return s.substr(0, bytes);
+}
+
+// A real pause: a wait on an event that nobody sets.
+void pause(DWORD milliseconds)
+{
+    HANDLE never = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    WaitForSingleObject(never, milliseconds);
+    CloseHandle(never);
 }
 
 // Byte of the first 4-byte frame where the two differ, or -1 when equal.
@@ -125,6 +135,9 @@ TEST_F(StreamPlayerTest, LoopingSourcesContinueAtTheLoopStartWithoutAGap)
         {"long source", 300000, 100000, 300000, 100000, 40},
         {"odd sizes", 300003, 100002, 300000, 100000, 40},
         {"shorter than half the ring", 40000, 8000, 40000, 8000, 14},
+        {"one-frame loop", 40000, 39996, 40000, 39996, 14},
+        {"loop of one step", 60000, 60000 - 17640, 60000, 60000 - 17640, 14},
+        {"loop just over one step", 60000, 60000 - 17644, 60000, 60000 - 17644, 14},
     };
     for (const Case& c : cases) {
         const std::string data = stereoPattern(0, (int)(c.length / 4 + 1)).substr(0, c.length);
@@ -139,6 +152,19 @@ TEST_F(StreamPlayerTest, LoopingSourcesContinueAtTheLoopStartWithoutAGap)
         EXPECT_EQ((uint32_t)StreamLoop, player.endMode.load());
         player.stop();
     }
+}
+
+TEST_F(StreamPlayerTest, AShortLoopPlaysOnFromMemoryWhenTheFileIsCut)
+{
+    // Longer than the C library's read buffer, so a pass from the file reads it again.
+    const std::string data = stereoPattern(0, 15000);
+    folder.write("mus/short.snd", loopingPcmFile(60000 - 17000, 60000, data));
+    ASSERT_EQ(1, player.openRaw("mus/short.snd", 0));
+    // The first half of the ring was filled by the open; the second comes from the loop alone.
+    std::filesystem::resize_file(folder.path() + "/mus/short.snd", 0);
+    ASSERT_EQ(1, player.play(1));
+    const std::string out = playSteps(15);
+    EXPECT_EQ(-1, firstDifference(expectedStream(data, 60000 - 17000, false, out.size()), out));
 }
 
 TEST_F(StreamPlayerTest, PlayOnceEndsInSilenceWhileTheClockRunsOn)
@@ -224,6 +250,43 @@ TEST_F(StreamPlayerTest, BadSourcesAreRefusedAndLeaveSilence)
     }
     EXPECT_EQ(0, player.openRaw("mus/missing.snd", 0));
     EXPECT_EQ(0, player.openWav("", 0));
+}
+
+// A notification the ring gave while a source switch held the stream (the
+// audio thread reached it just before the switch stopped the ring) belongs
+// to the old source: the new one starts from its first byte and its clock
+// from 0, whichever notification it was.
+struct StaleNotification {
+    HANDLE event;
+    static void fire(void* self)
+    {
+        SetEvent(static_cast<StaleNotification*>(self)->event);
+        pause(30);  // time for the refill thread to take it and wait for the stream
+    }
+};
+
+TEST_F(StreamPlayerTest, ANotificationFromBeforeASwitchLeavesTheNewSourceAlone)
+{
+    const std::string first = stereoPattern(0, 150000);
+    const std::string second = stereoPattern(30000, 150000);
+    folder.write("mus/first.snd", loopingPcmFile(0, (uint32_t)first.size(), first));
+    folder.write("mus/second.snd", loopingPcmFile(0, (uint32_t)second.size(), second));
+    for (int event : {0, 1, 5}) {  // refill half 1, refill half 0, a clock step
+        SCOPED_TRACE(event);
+        ASSERT_EQ(1, player.openRaw("mus/first.snd", 0));
+        player.play(1);
+        playSteps(event == 1 ? 9 : 3);
+        StaleNotification stale = {player.events[event]};
+        hostDsoundOnNextStop(StaleNotification::fire, &stale);
+        ASSERT_EQ(1, player.openRaw("mus/second.snd", 0));
+        pause(30);
+        EXPECT_EQ(0u, player.playClock.load());
+        player.play(1);
+        const std::string out = playSteps(25);
+        EXPECT_EQ(-1, firstDifference(expectedStream(second, 0, false, out.size()), out));
+        EXPECT_EQ(2500u, player.playClock.load());
+        player.stop();
+    }
 }
 
 // The audio device pulls the mix on a thread of its own while the game

@@ -55,30 +55,47 @@ TEST(SaveBookkeepingTest, ThirtyPackedBytesRoundTrip)
     EXPECT_EQ(read.resumePresent, 1u);
 }
 
-TEST(SaveBookkeepingTest, NonsenseFromAFileIsRefusedWhole)
+TEST(SaveBookkeepingTest, NonsenseFromAFileIsMendedFieldByField)
 {
+    // Before reading, the configured layout: 30 player slots and a page of 6.
     const struct {
         const char* what;
         int offset;
         uint32_t value;
+        int mendedOffset;  // the field that comes out other than stored
+        uint32_t mended;
     } cases[] = {
-        {"automatic page reaching the resume slot", 10, 988},
-        {"slot counts that wrap around", 18, 0xFFFFFFF0u},
-        {"last saved slot beyond the player's", 6, 41},
-        {"rotation outside the page", 14, 10},
-        {"skip flag not 0 or 1", 22, 2},
-        {"resume flag not 0 or 1", 26, 5},
-        {"page beyond the automatic page", 0, 5},
+        {"automatic page reaching the resume slot", 10, 988, 10, 30},
+        {"slot counts that wrap around", 18, 0xFFFFFFF0u, 18, 6},
+        {"last saved slot beyond the player's", 6, 41, 6, 0},
+        {"rotation outside the page", 14, 10, 14, 0},
+        {"skip flag not 0 or 1", 22, 2, 22, 0},
+        {"resume flag not 0 or 1", 26, 5, 26, 0},
+        {"page another screen's grid has", 0, 5, -1, 0},
+        {"page of no grid at all", 0, 0xFFFFFFFFu, -1, 0},
     };
     for (const auto& c : cases) {
         uint8_t bytes[SaveBookkeeping::Size];
         sample().write(bytes);
         std::memcpy(bytes + c.offset, &c.value, 4);
         SaveBookkeeping book;
-        book.lastSavedSlot = 3;
-        EXPECT_EQ(book.read(bytes), 0) << c.what;
-        EXPECT_EQ(book.lastSavedSlot, 3u) << c.what;
-        EXPECT_EQ(book.manualSlotCount, 0u) << c.what;
+        book.manualSlotCount = 30;
+        book.autoSlotCount = 6;
+        EXPECT_EQ(book.read(bytes), c.mendedOffset < 0 ? 1 : 0) << c.what;
+        uint8_t expected[SaveBookkeeping::Size];
+        std::memcpy(expected, bytes, sizeof expected);
+        if (c.mendedOffset >= 0)
+            std::memcpy(expected + c.mendedOffset, &c.mended, 4);
+        if (c.mendedOffset == 10 || c.mendedOffset == 18) {
+            // The counts go back to the configured pair together.
+            const uint32_t manual = 30, automatic = 6;
+            std::memcpy(expected + 10, &manual, 4);
+            std::memcpy(expected + 18, &automatic, 4);
+        }
+        uint8_t read[SaveBookkeeping::Size];
+        book.write(read);
+        for (int offset : {0, 6, 10, 14, 18, 22, 26})
+            EXPECT_EQ(u32At(read, offset), u32At(expected, offset)) << c.what << " field at " << offset;
     }
 }
 

@@ -247,14 +247,25 @@ TEST_F(SaveFilesTest, FilesOfTheWrongSizeLoadNothing)
     EXPECT_EQ(game->loadSlot(77, 0), 0) << "no file";
 }
 
+TEST_F(SaveFilesTest, OnlyADamagedFileIsReported)
+{
+    hostHeadlessCaptureDebug(1);
+    start();  // a first run: no system slot yet
+    EXPECT_EQ(std::string(hostHeadlessDebugText()).find("save slot"), std::string::npos) << hostHeadlessDebugText();
+    EXPECT_EQ(game->loadSlot(7, 0), 0);
+    EXPECT_EQ(std::string(hostHeadlessDebugText()).find("save slot"), std::string::npos) << hostHeadlessDebugText();
+    writeSave(SystemSlot, "short");
+    EXPECT_EQ(game->loadSlot(SystemSlot, 0), 0);
+    EXPECT_NE(std::string(hostHeadlessDebugText()).find("save slot 000 is damaged\n"), std::string::npos);
+    hostHeadlessCaptureDebug(0);
+}
+
 TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
 {
     start();
     game->loadSpriteImage("rd", 0, 0, 0, 1, 0, 0, 1);
     ASSERT_EQ(game->saveSlot(4), 1);
-    ASSERT_EQ(game->saveSlot(SystemSlot), 1);
     const std::string slotFile = readSave(4);
-    const std::string systemFile = readSave(SystemSlot);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* what;
@@ -265,23 +276,71 @@ TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
         {"call stack deeper than 20", 4, SlotSaveFile::ScriptOffset + 140, std::string("\x19\0\0\0", 4)},
         {"script name without its end", 4, SlotSaveFile::ScriptOffset, std::string(128, 'a')},
         {"pose that is not a number", 4, SlotSaveFile::PosesOffset, std::string((const char*)&nan, 4)},
-        {"slot counts over the resume slot", SystemSlot, SystemSaveFile::BookkeepingOffset + 10,
-         std::string("\xE6\x03\0\0", 4)},
-        {"text slot without its end", SystemSlot, SystemSaveFile::TextSlotsOffset + 512, std::string(256, 'b')},
-        {"name without its end", SystemSlot, SystemSaveFile::DefaultNamesOffset + 16, std::string(16, 'c')},
     };
     for (const auto& c : cases) {
-        std::string bytes = c.slot == SystemSlot ? systemFile : slotFile;
+        std::string bytes = slotFile;
         bytes.replace(c.offset, c.patch.size(), c.patch);
         writeSave(c.slot, bytes);
         game->vars.kind1[0] = 9;
-        game->saveBookkeeping.manualSlotCount = ManualSlots;
         game->script.depth = 0;
         EXPECT_EQ(game->loadSlot(c.slot, 0), 0) << c.what;
         EXPECT_EQ(game->vars.kind1[0], 9) << c.what;
-        EXPECT_EQ(game->saveBookkeeping.manualSlotCount, ManualSlots) << c.what;
         EXPECT_EQ(game->script.depth, 0u) << c.what;
     }
+}
+
+TEST_F(SaveFilesTest, DamagedSystemFieldsAreMendedAndTheRestKept)
+{
+    start();
+    game->vars.kind5[20] = 3;
+    std::strcpy(game->textSlots[2], "catch");
+    std::strcpy(game->messageWindow.defaultNames[1], "Ren");
+    game->saveBookkeeping.lastSavedSlot = 6;
+    ASSERT_EQ(game->saveSlot(SystemSlot), 1);
+    const std::string systemFile = readSave(SystemSlot);
+    const struct {
+        const char* what;
+        size_t offset;
+        std::string patch;
+    } cases[] = {
+        {"slot counts over the resume slot", SystemSaveFile::BookkeepingOffset + 10, std::string("\xE6\x03\0\0", 4)},
+        {"last saved slot beyond the player's", SystemSaveFile::BookkeepingOffset + 6, std::string("\x0D\0\0\0", 4)},
+        {"page of another screen's grid", SystemSaveFile::BookkeepingOffset, std::string("\x05\0\0\0", 4)},
+        {"skip flag not 0 or 1", SystemSaveFile::BookkeepingOffset + 22, std::string("\x07\0\0\0", 4)},
+        {"text slot without its end", SystemSaveFile::TextSlotsOffset + 512, std::string(256, 'b')},
+        {"name without its end", SystemSaveFile::DefaultNamesOffset + 16, std::string(16, 'c')},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = systemFile;
+        bytes.replace(c.offset, c.patch.size(), c.patch);
+        writeSave(SystemSlot, bytes);
+        game->vars.kind5[20] = 9;
+        game->saveBookkeeping.manualSlotCount = ManualSlots;
+        ASSERT_EQ(game->loadSlot(SystemSlot, 0), 1) << c.what;
+        EXPECT_EQ(game->vars.kind5[20], 3) << c.what << ": the flags and settings stay";
+        EXPECT_EQ(game->saveBookkeeping.manualSlotCount, ManualSlots) << c.what;
+        EXPECT_LE(game->saveBookkeeping.lastSavedSlot, ManualSlots) << c.what;
+        EXPECT_LE(game->saveBookkeeping.skipNextAuto, 1u) << c.what;
+        EXPECT_LT(std::strlen(game->textSlots[2]), 256u) << c.what;
+        EXPECT_LT(std::strlen(game->messageWindow.defaultNames[1]), 16u) << c.what;
+    }
+    EXPECT_EQ(std::string(game->messageWindow.defaultNames[1]), std::string(15, 'c')) << "cut at the field's end";
+}
+
+TEST_F(SaveFilesTest, ALastPageOfTheLoadScreensGridSurvivesTheNextStart)
+{
+    start();
+    game->vars.kind5[20] = 3;
+    game->vars.kind4[9] = 77;
+    // A load screen of smaller pages than the save screen's shows its page 5.
+    game->saveBookkeeping.lastPage = 5;
+    restart();
+    EXPECT_EQ(game->vars.kind5[20], 3);
+    EXPECT_EQ(game->vars.kind4[9], 77);
+    EXPECT_EQ(game->saveBookkeeping.lastPage, 5u);
+    game->shutdown();
+    game.reset();
+    EXPECT_EQ((uint8_t)readSave(SystemSlot)[9], 77) << "shut-down writes the flags back, not defaults";
 }
 
 TEST_F(SaveFilesTest, OnlyPlayerSlotsBecomeTheLastSaved)

@@ -388,3 +388,93 @@ TEST_F(CharaViewerGameTest, TheScriptOpensTheViewer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharaViewerGameTest, WhileHiddenItsButtonsTakeNoClickAndTheClickBringsThemBack)
+{
+    open();
+    const int clicks[][2] = {{315, 30}, {710, 45}};  // the background's forward arrow, then end
+    for (const auto& at : clicks) {
+        SCOPED_TRACE(at[0]);
+        clickAt(710, 15);  // hide
+        ASSERT_EQ(game->charaView.interfaceHidden, 1u);
+        clickAt(at[0], at[1]);
+        EXPECT_EQ(game->charaView.indices[CharaListBackground], 0);
+        EXPECT_STREQ(layer().pictureNames[0], "bg_a");
+        EXPECT_EQ(layer().state, CharaViewState::LayerState);
+        EXPECT_EQ(game->charaView.interfaceHidden, 0u);
+        EXPECT_EQ(layer().drawButtons, 1u);
+        EXPECT_EQ(layer().textVisible[0], 1u);
+    }
+}
+
+// Held with the mouse polled every frame, as the frame step does.
+TEST_F(CharaViewerGameTest, AHeldMoveOrZoomButtonActsInEveryFrame)
+{
+    open();
+    const float x = picture().current.x;
+    pressAt(635, 505);  // B_MoveX, forward
+    for (int i = 0; i < 30; ++i) {
+        step();
+        mouseAt(635, 505);
+    }
+    EXPECT_NEAR(picture().current.x, x + 30.0f, 1.0f);
+    releaseAt(635, 505);
+    step();
+
+    pressAt(635, 545);  // B_Scale, in
+    for (int i = 0; i < 30; ++i) {
+        step();
+        mouseAt(635, 545);
+    }
+    EXPECT_NEAR(picture().current.scaleX, 1.3f, 0.011f);
+    EXPECT_NEAR(picture().current.scaleY, 1.3f, 0.011f);
+}
+
+}  // namespace
+
+namespace {
+
+// Layout numbers at the ends of the 32-bit range add up without wrapping:
+// the sums stop at the limits.
+TEST_F(CharaViewerGameTest, LayoutSumsStopAtTheLimits)
+{
+    constexpr float Max = 2147483647.0f, Min = -2147483648.0f;
+    const struct {
+        const char* key;
+        const char* value;
+        uint32_t button;  // from the first of the viewer's
+        float x, y, sourceX, sourceY;
+    } cases[] = {
+        {"BGStat", "3,2147483647,-2147483648,0,0,200,40,0,0,100,-100,2147483647,-2147483648,20,20,240,0,1,-1", 1,
+         Max, Min, Max, Min},
+        {"BGStat", "3,2147483647,-2147483648,0,0,200,40,0,0,100,-100,2147483647,-2147483648,20,20,240,0,1,-1", 2,
+         Max, Min, Max, Min},
+        {"BGStat", "3,-2147483648,2147483647,0,0,4000000000,4000000000,0,0,-1,1,0,0,20,20,-2147483648,2147483647,0,0",
+         2, Min, Max, 0.0f, 0.0f},
+        {"B_MoveX", "2147483647,-2147483648,2147483647,-2147483648,20,20,1000,-1000,1000,-1000", 9, Max, Min, Max,
+         Min},
+        {"B_MoveX", "-2147483648,2147483647,-2147483648,2147483647,20,20,-1,1,-1,1", 9, Min, Max, Min, Max},
+    };
+    startGameWithChoices({stopRecord()});
+    firstButton = game->buttonCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::string text = ViewerConfig;
+        const size_t at = text.find(std::string(c.key) + "=");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\n', at) - at, std::string(c.key) + "=" + c.value);
+        folder.write("script/_charaview.txt", text);
+        ASSERT_EQ(game->openCharaViewer(), 1);
+        step();
+        const Button& button = game->buttons[firstButton + c.button];
+        EXPECT_FLOAT_EQ(button.positionX(), c.x);
+        EXPECT_FLOAT_EQ(button.positionY(), c.y);
+        EXPECT_FLOAT_EQ((float)button.stripRect[0], c.sourceX);
+        EXPECT_FLOAT_EQ((float)button.stripRect[1], c.sourceY);
+        game->paint();
+    }
+}
+
+}  // namespace

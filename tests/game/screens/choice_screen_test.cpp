@@ -292,3 +292,34 @@ TEST_F(ModeMenuTest, BarShowsOnlyWhileThePointerIsOverIt)
 }
 
 }  // namespace
+namespace {
+
+// Skip mode starts and the map stays up, waiting for its choice; the choice still closes it.
+TEST_F(ModeMenuTest, ABarButtonThatKeepsTheScreenModeLeavesTheMapOpen)
+{
+    startWithMenu(1);
+    game->openChoiceScreen(1, "bg", "p1", "p2", "p3", 1);
+    game->vars.setValue(3, 0, 1);
+    game->addChoice(100, 100, 100, 40, "c,label");
+    mouseAt(20, 15);  // MMB_SKIP: the bar shows once the pointer is over it
+    step();
+    pressAt(20, 15);
+    step();
+    EXPECT_EQ(1u, game->clickConsumed);
+    EXPECT_EQ(1u, game->messageWindow.skipMode);
+    releaseAt(20, 15);
+    step();
+    EXPECT_TRUE(layer().isOpen());
+    EXPECT_EQ(384, layer().state);
+    EXPECT_EQ(ScreenChoice, game->screenMode);
+
+    game->messageWindow.skipMode = 0;
+    pressAt(150, 120);
+    step();
+    releaseAt(150, 120);
+    step();
+    EXPECT_FALSE(layer().isOpen());
+    EXPECT_EQ(1u, game->script.runRequest);
+}
+
+}  // namespace

@@ -177,13 +177,13 @@ TEST_F(GalleryTest, EachEntryKindAddsItsButtonAndOverlay)
     // cg2 and sc1 are seen.
     const EntryCase cases[] = {
         {"cg set partly seen", 10, "cg1,cg2,cg3", 0x900010, 512, "cg1,cg2,cg3", Blue, Blue},
-        {"cg set none seen", 10, "cg1,cg3", 0, 0, "", Green, Grey},
+        {"cg set none seen", 10, "cg1,cg3", 0, 0, "", Green, Green},
         {"cg set all seen", 10, "cg2", 0x900010, 512, "cg2", Red, Grey},
         {"scene seen", 20, "sc1", 0x900110, 768, "sc1", Red, Grey},
-        {"scene locked", 20, "sc2", 0, 0, "", Green, Grey},
+        {"scene locked", 20, "sc2", 0, 0, "", Green, Green},
         {"scene locked, no overlay", 21, "sc2", 0, 0, "", Red, Grey},
         {"scene with label", 22, "sc1,replay", 0x900110, 768, "replay", Red, Grey},
-        {"scene with label locked", 22, "sc2,replay", 0, 0, "", Green, Grey},
+        {"scene with label locked", 22, "sc2,replay", 0, 0, "", Green, Green},
         {"captioned scene", 23, "sc1,caption", 0x900110, 784, "sc1,caption", Red, Grey},
         {"plain", 1, "*jump", 0x100100, 256, "*jump", Red, Grey},
         {"music stop", 31, "", 0x900215, 1040, "", Red, Grey},
@@ -260,6 +260,30 @@ TEST_F(GalleryTest, TheLastEntryEndsTheGalleryAndDrawsTheCompletion)
     // The overlays are gone; further entries are refused.
     EXPECT_EQ(nullptr, gallery().lockedOverlay.pixels);
     EXPECT_EQ(0, game->addGalleryEntry(1, corners(0, 0), corners(4, 4), "*c"));
+}
+
+// The layer's picture covers the background: the percentage and the locked
+// overlay still show where they are placed, the entries' normal look around them.
+TEST_F(GalleryTest, ThePercentageAndTheLockedOverlayAreOnScreen)
+{
+    startWithView("VIEW_NUMBER_SIZE=4,2\r\nVIEW_CG_PERCENT=1,30,40\r\n");
+    game->vars.setCgSeen("cg5");
+    openGallery(2);
+    game->addGalleryEntry(10, corners(8, 0), corners(12, 4), "cg1");
+    game->addGalleryEntry(20, corners(16, 0), corners(20, 4), "sc2");
+    ASSERT_EQ(0u, layer().itemCount);
+    game->paint();
+    int width = 0, height = 0;
+    const uint32_t* frame = hostHeadlessLastFrame(game->window.window, &width, &height);
+    ASSERT_NE(nullptr, frame);
+    auto shown = [&](int x, int y) { return frame[(size_t)y * width + x] | 0xFF000000u; };
+    EXPECT_EQ(Green, shown(8, 0));
+    EXPECT_EQ(Green, shown(19, 3));
+    EXPECT_EQ(Grey, shown(12, 0));
+    EXPECT_EQ(digitColour(7), shown(38, 40));
+    EXPECT_EQ(digitColour(7), shown(41, 41));
+    EXPECT_EQ(Grey, shown(34, 40));
+    EXPECT_EQ(Grey, shown(42, 40));
 }
 
 TEST_F(GalleryTest, CountTextIsDrawnForACgSetWhenOn)
@@ -500,6 +524,32 @@ TEST_F(GalleryTest, SceneReplayLoadsAnExistingScriptAndClosesTheGallery)
     EXPECT_EQ(1, game->galleryAction(replay));
     EXPECT_EQ(0xF000, layer().state);
     EXPECT_EQ(1u, game->script.runRequest);
+}
+
+// The scene's return would go to an older caller: the replay is refused and the gallery stays.
+TEST_F(GalleryTest, SceneReplayWithAFullCallStackLeavesTheGalleryUp)
+{
+    folder.write("script/_var.txt", "[HCG]\r\ncg1\r\n[HSC]\r\nstart\r\n[END]\r\n");
+    startWithView("");
+    game->vars.setSceneSeen("start");
+    openGallery(1);
+    const int replay = (int)game->buttonCount;
+    game->addGalleryEntry(20, corners(0, 0), corners(10, 10), "start");
+    game->script.runRequest = 0;
+    for (uint32_t i = 0; i < ScriptFile::callStackSize; ++i)
+        ASSERT_EQ(game->script.pushFrame(), 1);
+    const ScriptFrame before = game->script.frame;
+    ScriptFrame top;
+    ASSERT_EQ(game->script.peekFrame(&top), 1);
+
+    EXPECT_EQ(1, game->galleryAction(replay));
+    EXPECT_EQ(304, layer().state);
+    EXPECT_EQ(0u, game->script.runRequest);
+    EXPECT_EQ(ScriptFile::callStackSize, game->script.depth);
+    EXPECT_EQ(before.index, game->script.frame.index);
+    ScriptFrame after;
+    ASSERT_EQ(game->script.peekFrame(&after), 1);
+    EXPECT_EQ(0, std::memcmp(&top, &after, sizeof top));
 }
 
 }  // namespace

@@ -104,6 +104,23 @@ TEST_F(IndicatorGameTest, CalendarPictureLoadsOnceAndShowsWhereConfigured)
     EXPECT_EQ(0, game->hideCalendar()) << "not visible";
 }
 
+// A name one byte too long, cut to fit, would load this other picture.
+TEST_F(IndicatorGameTest, ANameTooLongLoadsNoPicture)
+{
+    const std::string fits(31, 'c');
+    writePicture("chr/" + fits + ".grp", 8, 4, Red);
+    startAt(Now);
+    EXPECT_EQ(0, game->setCalendarImage((fits + "x").c_str()));
+    EXPECT_EQ(0u, game->calendar.textureSlot);
+    EXPECT_STREQ("", game->calendar.imageName);
+    EXPECT_EQ(0, game->setNaviImage(1, (fits + "x").c_str()));
+    EXPECT_EQ(0u, game->navi.textureSlot);
+    EXPECT_EQ(0u, game->navi.level);
+
+    ASSERT_EQ(1, game->setCalendarImage(fits.c_str()));
+    EXPECT_EQ(Red, slotPixel(2066, 0, 0));
+}
+
 TEST_F(IndicatorGameTest, NaviIsDrawnUpToTheChosenLevel)
 {
     writeWindowSection("ECSTACY_NAVI_STAT=10,20,0,0\r\n");

@@ -33,9 +33,11 @@ TEST(CalendarIndicatorTest, SetImageNameRefusesEmptyDashAndTheNameHeld)
         {"-", 0, "cal_01"},
         {"cal_01", 0, "cal_01"},
         {"cal_02", 1, "cal_02"},
-        // A name longer than the field is cut, and the same long name again is the one held.
-        {"a_name_that_is_far_longer_than_31_bytes", 1, "a_name_that_is_far_longer_than_"},
-        {"a_name_that_is_far_longer_than_31_bytes", 0, "a_name_that_is_far_longer_than_"},
+        // A name longer than the field is refused whole: cut, it would name another picture.
+        {"a_name_that_is_far_longer_than_31_bytes", 0, "cal_02"},
+        {"a_name_of_exactly_thirty_two_byt", 0, "cal_02"},
+        {"a_name_of_exactly_thirty_one_by", 1, "a_name_of_exactly_thirty_one_by"},
+        {"a_name_of_exactly_thirty_one_byt", 0, "a_name_of_exactly_thirty_one_by"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, calendar.setImageName(c.name)) << (c.name ? c.name : "(null)");
@@ -118,6 +120,8 @@ TEST(NaviIndicatorTest, SetImageByLevelAndName)
         {3, "-", 0, 3, "navi_a"},
         {3, "navi_a", 1, 3, "navi_a"},
         {1, "navi_b", 1, 1, "navi_b"},
+        {3, "navi_a_name_of_exactly_thirty_tw", 0, 2, "navi_a"},
+        {3, "navi_a_name_of_exactly_thirty_o", 1, 3, "navi_a_name_of_exactly_thirty_o"},
     };
     for (const Case& c : cases) {
         NaviIndicator navi;

@@ -10,6 +10,8 @@
 #include "engine/platform/program_shell.h"
 #include "host/backend/headless.h"
 #include "host/win32/entry.h"
+#include "engine/platform/draw_settings.h"
+#include "tests/support/dialog_layout.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -96,6 +98,12 @@ protected:
 
     std::unique_ptr<GameSystem> game;
 };
+
+TEST(DialogTemplates, EveryTextOfTheGamesDialogsFitsItsControl)
+{
+    for (WORD id : {(WORD)NameDialogId, (WORD)FullNameDialogId, (WORD)CatchphraseDialogId, DrawSettingsDialogId})
+        expectTemplateTextsFit(id);
+}
 
 TEST_F(PlayerNamesTest, SetEntryTakesIndicesZeroToNine)
 {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/screens/settings_layout.h"
 #include "host/backend/headless.h"
+#include "host/dsound/dsound_test_controls.h"
 #include "tests/support/choice_fixture.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -367,13 +370,14 @@ TEST_F(SettingsScreenTest, EffectCategoryAndSpotRowsShowTheirBytes)
         uint32_t id;
         uint16_t type;
         std::vector<int> pressed;
+        uint16_t fourthValue;  // row 1, column 0
     };
     // Grids of two rows of three; bytes 170.. = 2, 0, 1 and 0, bytes 110.. = 1, 5.
     const Case cases[] = {
-        {"radio rows", "S_SOUND_HSE,SW_GROUP", 0x700503, 0x211, {0, 0, 1, 1, 0, 0}},
-        {"one switch per byte", "S_SOUND_HSE,SW_PUSH", 0x700503, 0x202, {1, 0, 1, 0, 0, 0}},
-        {"unknown switch type", "S_SOUND_HSE,SW_NONE", 0x700503, 0x202, {1, 0, 1, 0, 0, 0}},
-        {"spot rows", "S_E_SPOT,", 0x700601, 0x211, {0, 1, 0, 0, 0, 0}},
+        {"radio rows", "S_SOUND_HSE,SW_GROUP", 0x700503, 0x211, {0, 0, 1, 1, 0, 0}, 0x301},
+        {"one switch per byte", "S_SOUND_HSE,SW_PUSH", 0x700503, 0x202, {1, 0, 1, 0, 0, 0}, 0x303},
+        {"unknown switch type", "S_SOUND_HSE,SW_NONE", 0x700503, 0x202, {1, 0, 1, 0, 0, 0}, 0x303},
+        {"spot rows", "S_E_SPOT,", 0x700601, 0x211, {0, 1, 0, 0, 0, 0}, 0x401},
     };
     startSettings();
     const uint8_t bytes[] = {2, 0, 1, 0, 0, 0};
@@ -389,8 +393,43 @@ TEST_F(SettingsScreenTest, EffectCategoryAndSpotRowsShowTheirBytes)
         EXPECT_EQ(c.pressed, pressedOf(c.id));
         ASSERT_EQ(6u, buttonsOf(c.id).size());
         EXPECT_EQ(c.type, buttonsOf(c.id)[0]->type);
-        EXPECT_EQ(c.id == 0x700503 ? 0x301 : 0x401, buttonsOf(c.id)[3]->value);
+        EXPECT_EQ(c.fourthValue, buttonsOf(c.id)[3]->value);
     }
+}
+
+TEST_F(SettingsScreenTest, EachCategorySwitchOfARowSilencesItsOwnCategory)
+{
+    // Three switches in one row for the categories of bytes 170, 171 and 172;
+    // a sound of category 171 plays.
+    hostDsoundTestReset();
+    folder.write("se/SEH_F01.wav", waveFile(1, 2, 44100, 16, stereoPattern(0, 44100)));
+    startSettings("SYS_DEF_SOUND_VOLUME=100,100,100,100\r\n"
+                  "SYSTEM_PARTS_9903=0,S_SOUND_HSE,SW_PUSH,400,100,0,0,20,20,3,3,1,30,0,0,0,0,0,0,0\r\n");
+    game->vars.kind5[170] = game->vars.kind5[171] = game->vars.kind5[172] = 1;
+    ASSERT_EQ(1, game->playEffect(3, "SEH_F01", 0, 100, KindLoop, 0));
+    // The loudest sample of the next 20 ms of the mix.
+    auto loudness = [] {
+        std::vector<int16_t> out(2 * 882);
+        hostHeadlessMixAudio(out.data(), 882);
+        int peak = 0;
+        for (int16_t v : out)
+            peak = std::max(peak, std::abs((int)v));
+        return peak;
+    };
+    ASSERT_GT(loudness(), 1000);
+    game->openSettingsScreen(0);
+    settle();
+    ASSERT_EQ((std::vector<int>{1, 1, 1}), pressedOf(0x700503));
+
+    clickAt(405, 105);  // the first switch: another category
+    EXPECT_EQ(0, game->vars.kind5[170]);
+    EXPECT_GT(loudness(), 1000);
+    clickAt(435, 105);  // the second: the playing sound's category
+    EXPECT_EQ(0, game->vars.kind5[171]);
+    EXPECT_EQ(1, game->vars.kind5[172]);
+    EXPECT_EQ(0, loudness());
+    game->sound.shutdown();
+    hostDsoundTestReset();
 }
 
 TEST_F(SettingsScreenTest, CharacterVoiceSwitchesAndSlidersFollowTheVoiceTable)

@@ -286,6 +286,18 @@ TEST_F(SlotScreensTest, PagesNumberTheSlotsAndBothScreensOpenOnTheLastPage)
     EXPECT_EQ(2, layer(8).page);
 }
 
+TEST_F(SlotScreensTest, APageTheScreenDoesNotHaveOpensItsFirst)
+{
+    start();
+    for (uint32_t page : {4u, 9u, 0xFFFFFFFFu}) {
+        game->saveBookkeeping.lastPage = page;  // from a grid of more pages, or a file
+        game->openSaveScreen(0);
+        EXPECT_EQ(0, layer(7).page) << page;
+        EXPECT_EQ(1, game->buttons[layer(7).buttonFirst].selected) << "the first tab is pressed";
+        game->closeLayer(7);
+    }
+}
+
 TEST_F(SlotScreensTest, ClosingFadesOutThenRestoresTheButtonList)
 {
     start();

@@ -119,3 +119,38 @@ TEST(SystemMessageBoxTest, OpeningTheBoxEndsARunningNotice)
 }
 
 }  // namespace
+
+namespace {
+
+// Positions from "MESSAGE" at the ends of the 32-bit range: the sums stop at the limits.
+TEST(SystemMessageBoxTest, ButtonPositionsStopAtTheLimits)
+{
+    constexpr float Max = 2147483647.0f, Min = -2147483648.0f;
+    const struct {
+        int32_t x, y, buttonX, buttonY, nextX, nextY;
+        float yesX, yesY, noX, noY;
+    } cases[] = {
+        {INT32_MAX, INT32_MIN, 1, -1, 0, 0, Max, Min, Max, Min},
+        {100, 200, INT32_MAX, INT32_MIN, 150, -5, Max, Min, Max, Min},
+        {0, 0, 10, 20, INT32_MAX, INT32_MIN, 10.0f, 20.0f, Max, Min},
+        {-10, 10, 0, 0, INT32_MIN, INT32_MAX, -10.0f, 10.0f, Min, Max},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nextX);
+        MessageBoxLayout layout = testLayout();
+        layout.x = c.x;
+        layout.y = c.y;
+        layout.buttonX = c.buttonX;
+        layout.buttonY = c.buttonY;
+        layout.nextX = c.nextX;
+        layout.nextY = c.nextY;
+        SystemMessageBox box;
+        ASSERT_EQ(box.start(layout, 1), 1);
+        EXPECT_FLOAT_EQ(box.buttons[0].sprite.current.x, c.yesX);
+        EXPECT_FLOAT_EQ(box.buttons[0].sprite.current.y, c.yesY);
+        EXPECT_FLOAT_EQ(box.buttons[1].sprite.current.x, c.noX);
+        EXPECT_FLOAT_EQ(box.buttons[1].sprite.current.y, c.noY);
+    }
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/backend/headless.h"
 #include "tests/support/script_fixture.h"
+#include "tools/vorlinde-pack/pac_writer.h"
 
 namespace {
 
@@ -69,6 +72,25 @@ TEST_F(InterpreterRunTest, AScriptWithNothingThatStopsShowsTheEndBoxOncePerRun)
         EXPECT_EQ(game->script.runRequest, 0u);
     }
     EXPECT_EQ(game->vars.kind1[0], 3);  // the first run went on from record 0 once
+}
+
+TEST_F(InterpreterRunTest, AScriptInAnArchiveIsReadOnlyFromItsEntry)
+{
+    startWith({stopRecord()});
+    // "cut" claims two records and holds one; the entry after it begins with
+    // the bytes of the missing record.
+    std::vector<uint8_t> cut, second;
+    ASSERT_TRUE(encodeScript({pageRecord("one"), pageRecord("two")}, cut));
+    ASSERT_TRUE(encodeScript({pageRecord("two")}, second));
+    const std::string secondRecord(second.begin() + 4, second.end());
+    cut.resize(cut.size() - secondRecord.size());
+    folder.write("srp.pac", buildPacArchive({{"cut", std::string(cut.begin(), cut.end())},
+                                            {"other", secondRecord},
+                                            {"whole", std::string(second.begin(), second.end())}}));
+    EXPECT_EQ(game->loadScript("cut"), 0);
+    EXPECT_STREQ(game->script.frame.name, "start") << "the held script stays";
+    EXPECT_EQ(game->loadScript("whole"), 1);
+    EXPECT_STREQ(game->script.frame.name, "whole");
 }
 
 TEST_F(InterpreterRunTest, NoScriptLoadedStopsAfterOneBox)

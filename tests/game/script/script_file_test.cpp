@@ -63,7 +63,7 @@ protected:
 
     int load(const std::vector<ScriptToolRecord>& records, const char* name = "s")
     {
-        return script.load(writeFile(image(records)).c_str(), 0, name);
+        return script.load(writeFile(image(records)).c_str(), 0, name, 0);
     }
 
     void TearDown() override
@@ -99,7 +99,7 @@ TEST_F(ScriptFileTest, LoadDecodesEveryRecordAtTheArchiveOffset)
     bytes.insert(bytes.end(), 50, 0xDD);  // and whatever follows it
     script.frame.index = 7;
 
-    ASSERT_EQ(script.load(writeFile(bytes).c_str(), 37, "chapter1"), 1);
+    ASSERT_EQ(script.load(writeFile(bytes).c_str(), 37, "chapter1", 0), 1);
     EXPECT_EQ(script.recordCount, 3);
     EXPECT_STREQ(script.frame.name, "chapter1");
     EXPECT_EQ(script.frame.index, 0);
@@ -113,6 +113,28 @@ TEST_F(ScriptFileTest, LoadDecodesEveryRecordAtTheArchiveOffset)
     EXPECT_EQ(Bytes(out.payload, out.payload + payload.size()), payload);
     for (size_t i = payload.size(); i < sizeof(out.payload); ++i)
         ASSERT_EQ(out.payload[i], 0) << i;
+}
+
+TEST_F(ScriptFileTest, AnEntryInAnArchiveEndsWithItsOwnSize)
+{
+    // The first entry's count claims two records but it holds one; the next
+    // entry's bytes would make the second.
+    Bytes cut = image({rec(0x00, 0, "one"), rec(0x00, 0, "two")});
+    const Bytes whole = image({rec(0x40, 3)});
+    const Bytes second = image({rec(0x00, 0, "two")});
+    cut.resize(cut.size() - (second.size() - 4));
+    Bytes archive(11, 0xEE);
+    archive.insert(archive.end(), cut.begin(), cut.end());
+    const Bytes next(second.begin() + 4, second.end());
+    archive.insert(archive.end(), next.begin(), next.end());
+    const std::string path = writeFile(archive);
+
+    EXPECT_EQ(script.load(path.c_str(), 11, "cut", (uint32_t)cut.size()), 0);
+    EXPECT_EQ(script.load(path.c_str(), 11, "cut", 0), 1) << "the same bytes read on to the file's end";
+    EXPECT_EQ(script.load(path.c_str(), 11, "long", (uint32_t)(archive.size() - 10)), 0)
+        << "an entry reaching past the file";
+    const std::string alone = writeFile(whole);
+    EXPECT_EQ(script.load(alone.c_str(), 0, "whole", (uint32_t)whole.size()), 1);
 }
 
 TEST_F(ScriptFileTest, RecordOfLengthFourHasAnEmptyPayload)
@@ -190,7 +212,7 @@ TEST_F(ScriptFileTest, FaultyFileIsRefusedAndTheHeldScriptStays)
     script.frame.index = 1;
     script.frame.resumeIndex = 1;
     for (const Case& c : cases) {
-        EXPECT_EQ(script.load(writeFile(c.bytes).c_str(), 0, "bad"), 0) << c.what;
+        EXPECT_EQ(script.load(writeFile(c.bytes).c_str(), 0, "bad", 0), 0) << c.what;
         EXPECT_EQ(script.recordCount, 2) << c.what;
         EXPECT_STREQ(script.frame.name, "held") << c.what;
         EXPECT_EQ(script.frame.index, 1) << c.what;
@@ -205,16 +227,16 @@ TEST_F(ScriptFileTest, LoadRefusesMissingArgumentsAndFiles)
 {
     std::string path = writeFile(image({rec(0x00, 0, "a")}));
     std::string longName(128, 'n');
-    EXPECT_EQ(script.load(nullptr, 0, "a"), 0);
-    EXPECT_EQ(script.load("", 0, "a"), 0);
-    EXPECT_EQ(script.load(path.c_str(), 0, nullptr), 0);
-    EXPECT_EQ(script.load(path.c_str(), 0, ""), 0);
-    EXPECT_EQ(script.load(path.c_str(), 0, longName.c_str()), 0);  // would not fit the frame
-    EXPECT_EQ(script.load(path.c_str(), -1, "a"), 0);
-    EXPECT_EQ(script.load(path.c_str(), 1000, "a"), 0);  // offset past the end
-    EXPECT_EQ(script.load((path + ".none").c_str(), 0, "a"), 0);
+    EXPECT_EQ(script.load(nullptr, 0, "a", 0), 0);
+    EXPECT_EQ(script.load("", 0, "a", 0), 0);
+    EXPECT_EQ(script.load(path.c_str(), 0, nullptr, 0), 0);
+    EXPECT_EQ(script.load(path.c_str(), 0, "", 0), 0);
+    EXPECT_EQ(script.load(path.c_str(), 0, longName.c_str(), 0), 0);  // would not fit the frame
+    EXPECT_EQ(script.load(path.c_str(), -1, "a", 0), 0);
+    EXPECT_EQ(script.load(path.c_str(), 1000, "a", 0), 0);  // offset past the end
+    EXPECT_EQ(script.load((path + ".none").c_str(), 0, "a", 0), 0);
     EXPECT_EQ(script.recordCount, 0);
-    EXPECT_EQ(script.load(path.c_str(), 0, longName.substr(1).c_str()), 1);  // 127 bytes fit
+    EXPECT_EQ(script.load(path.c_str(), 0, longName.substr(1).c_str(), 0), 1);  // 127 bytes fit
     EXPECT_EQ(std::string(script.frame.name), longName.substr(1));
 }
 

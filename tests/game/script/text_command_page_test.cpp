@@ -5,6 +5,7 @@
 
 #include "game/system/game_modes.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST_F(TextCommandPageTest, EachPageCodeShowsItsTextSpeakerAndVoice)
         {0, "前まで;後ろ", "　前まで", "", ""},
         {1, "声つき,v001", "　声つき", "", "v001"},
         {1, "声なし", "　声なし", "", ""},
+        {1, "声つき,v404", "　声つき", "", ""},  // a voice that cannot play is not kept
         {2, "花子,こんにちは,v002", "「こんにちは」", "花子", "v002"},
         {3, "花子, こんにちは ,v003", "「こんにちは」", "花子", "v003"},
         {4, "太郎,手紙,", "『手紙』", "太郎", ""},
@@ -47,6 +49,8 @@ TEST_F(TextCommandPageTest, EachPageCodeShowsItsTextSpeakerAndVoice)
         {6, "花子,心の声,v006", "（心の声）", "花子", "v006"},
         {7, "花子", "（）", "花子", ""},
     };
+    for (const char* voice : {"v001", "v002", "v003", "v006"})
+        folder.write(std::string("voice/") + voice + ".wav", waveFile(1, 1, 22050, 16, std::string(400, '\1')));
     // One page after the other; each run stops at its page.
     ScriptRecords records = {numberRecord(10)};
     for (const Case& c : cases)

@@ -133,18 +133,35 @@ TEST_F(DispatcherTest, NoButtonReactsWhileBlocked)
         {"script auto-play", [](GameSystem& g) { g.messageWindow.scriptAuto = 1; }},
         {"cancelable auto-play", [](GameSystem& g) { g.messageWindow.scriptAutoCancelable = 1; }},
         {"transition running", [](GameSystem& g) { g.transition.running = 1; }},
+        {"message box open", [](GameSystem& g) { g.messageBox.open = 1; }},
+        {"gallery viewer", [](GameSystem& g) {
+             g.layers[4].state = 304;
+             g.gallery.viewerStep = 1;
+         }},
+        {"viewer interface hidden", [](GameSystem& g) {
+             g.layers[4].state = CharaViewState::LayerState;
+             g.charaView.interfaceHidden = 1;
+         }},
     };
     startQuiet();
     addButton(10, 10, 50, 20, MessageWindow::SkipButtonId);
     pressAt(20, 15);
+    auto unblock = [](GameSystem& g) {
+        g.messageWindow.scriptAuto = g.messageWindow.scriptAutoCancelable = 0;
+        g.transition.running = 0;
+        g.messageBox.open = 0;
+        g.layers[4].state = ScreenLayer::StateClosed;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.block(*game);
         EXPECT_EQ(game->dispatchButtonAction(), 0);
         EXPECT_EQ(game->messageWindow.skipMode, 0u);
-        game->messageWindow.scriptAuto = game->messageWindow.scriptAutoCancelable = 0;
-        game->transition.running = 0;
+        unblock(*game);
     }
+    // Flags left over from a screen that is closed block nothing.
+    EXPECT_EQ(game->dispatchButtonAction(), 1);
+    EXPECT_EQ(game->messageWindow.skipMode, 1u);
 }
 
 TEST_F(DispatcherTest, TheHoverSoundIsTakenOncePerEntryAndNotForASelectedButton)

@@ -5,6 +5,8 @@
 #include "host/backend/headless.h"
 #include "host/dshow/dshow_test_controls.h"
 #include "tests/support/script_fixture.h"
+#include "host/d3d9/d3d9_test_controls.h"
+#include "tools/vorlinde-grp/grp_encoder.h"
 #include "tools/vorlinde-pack/pac_writer.h"
 
 namespace {
@@ -177,6 +179,38 @@ TEST_F(ScriptMovieTest, AClickInTheGameWindowSkipsTheMovieInThatFrame)
     EXPECT_EQ(game->movie.playing, 0u);
     EXPECT_EQ(hostDshowLiveGraphs(), 0);
     EXPECT_EQ(game->script.runRequest, 1u);
+}
+
+// The Direct3D device lost while a movie plays: the movie plays to its end
+// and the game's own picture is presented again after it.
+TEST_F(ScriptMovieTest, ADeviceLostDuringAMovieGivesThePictureBackAfterIt)
+{
+    writeMovie("op.avi");
+    GrpEncodeOptions options;
+    options.crop = false;
+    const std::vector<uint8_t> green = encodeGrp(std::vector<uint32_t>(800 * 600, 0xFF00FF00), 800, 600, options);
+    folder.write("grp/gr.grp", std::string(green.begin(), green.end()));
+    startGameWith({movieRecord(0, 0, "op.avi"), stopRecord()});
+    ASSERT_EQ(1, game->loadSpriteImage("gr", 0, 0, 0, 1, 0, 0, 1));
+    run();
+    ASSERT_EQ(game->screenMode, ScreenMovie);
+    updateFrame();
+    game->paint();
+    d3dTestLoseDevice(3);
+    game->script.runRequest = 0;
+    for (int frames = 0; !game->script.runRequest && frames < 100; ++frames) {
+        updateFrame();
+        game->paint();
+    }
+    EXPECT_EQ(game->movie.playing, 0u) << "the movie played to its end";
+    const int presented = d3dTestPresentCount();
+    for (int i = 0; i < 10; ++i) {
+        updateFrame();
+        game->paint();
+    }
+    EXPECT_GT(d3dTestPresentCount(), presented) << "the game's frames are presented again";
+    const std::vector<uint32_t> screen = d3dTestBackBufferPixels(game->renderer.graphics.device);
+    EXPECT_EQ(screen[300 * 800 + 400], 0xFF00FF00u);
 }
 
 }  // namespace

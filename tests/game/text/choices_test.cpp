@@ -5,6 +5,7 @@
 
 #include "engine/platform/path_utils.h"
 #include "game/text/select_layout.h"
+#include "host/backend/headless.h"
 #include "tests/support/choice_fixture.h"
 
 namespace {
@@ -201,6 +202,49 @@ TEST_F(ChoicesTest, AHiddenWindowHidesTheChoicesAndTheNextClickOnlyShowsThem)
     for (int i = 0; i < 10; ++i)
         step();
     EXPECT_EQ(game->layers[2].visible, 1u);
+    EXPECT_EQ(game->script.runRequest, 0u);
+}
+
+TEST_F(ChoicesTest, SpaceHidesTheChoicesWithTheWindowAndBringsThemBack)
+{
+    writePicture("system/sys_select.grp", 200, 40, 0xFF00FF00);
+    ASSERT_EQ(game->showChoices(0, 2, "SEL *a,L1 *b,L2", 0), 0);
+    HWND window = game->window.window;
+    // One press and release of Space, then the slide, with the input polled
+    // each frame as the frame step does.
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            game->input.poll(1);
+            step();
+        }
+    };
+    auto space = [&] {
+        ASSERT_TRUE(hostHeadlessKey(window, "Space", 1, 0));
+        frames(1);
+        ASSERT_TRUE(hostHeadlessKey(window, "Space", 0, 0));
+        frames(10);
+    };
+    // The first choice's picture in the presented frame.
+    auto firstChoicePixel = [&] {
+        game->paint();
+        int width = 0, height = 0;
+        const uint32_t* frame = hostHeadlessLastFrame(window, &width, &height);
+        return frame ? frame[(size_t)250 * width + game->windowWidth / 2] : 0u;
+    };
+    step();
+    ASSERT_EQ(firstChoicePixel(), 0xFF00FF00u);
+
+    space();
+    EXPECT_EQ(game->messageWindow.windowShown, 0u);
+    EXPECT_EQ(firstChoicePixel(), 0xFF000000u);
+    EXPECT_EQ(game->layers[2].state, Waiting);
+
+    space();
+    EXPECT_EQ(game->messageWindow.windowShown, 1u);
+    EXPECT_EQ(firstChoicePixel(), 0xFF00FF00u);
     EXPECT_EQ(game->script.runRequest, 0u);
 }
 

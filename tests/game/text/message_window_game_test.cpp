@@ -4,48 +4,9 @@
 #include <string>
 
 #include "host/backend/headless.h"
-#include "tests/game/system/scene_plane_fixture.h"
+#include "tests/game/text/message_window_fixture.h"
 
 namespace {
-
-constexpr uint16_t PageTyping = 2;
-constexpr uint16_t PageComplete = 272;
-
-class MessageWindowGameTest : public ScenePlaneGameTest {
-protected:
-    // _system with an empty GAMESYSTEM section and the given MESSAGEWINDOW lines.
-    void writeWindowSection(const std::string& lines)
-    {
-        folder.write("script/_system.txt", "[GAMESYSTEM]\r\n[MESSAGEWINDOW]\r\n" + lines);
-    }
-
-    void startQuiet()
-    {
-        start();
-        game->script.runRequest = 0;
-        now = game->frameTime = timeGetTime();
-    }
-
-    // One message screen frame, `ms` after the last one.
-    void step(int click, uint32_t ms = 33)
-    {
-        now += ms;
-        game->frameTime = now;
-        game->updateMessageMode(click);
-    }
-
-    // A page on screen with its show animation over.
-    void showPage(const char* text)
-    {
-        game->showMessage(text, nullptr, nullptr);
-        step(0, 0);
-        step(0, 200);
-        ASSERT_EQ(game->messageWindow.windowShown, 1u);
-        ASSERT_EQ(game->layers[1].state, PageTyping);
-    }
-
-    uint32_t now = 0;
-};
 
 TEST_F(MessageWindowGameTest, WithoutASectionTheDefaultsHoldAndNoButtonExists)
 {
@@ -369,6 +330,31 @@ TEST_F(MessageWindowDrawingTest, ThePageIsRevealedAsItTypesAndTheIconShowsOnlyWh
     pixels = drawWindow();
     EXPECT_GT(inkIn(pixels, textX + 24, textX + 132), 0);
     EXPECT_EQ(at(pixels, 100 + 185, 400 + 85), Blue);
+}
+
+TEST_F(MessageWindowDrawingTest, ATransitionTakesTheOldPageOutOfTheWindow)
+{
+    startQuiet();
+    showPage("あいうえお");
+    step(1);
+    ASSERT_TRUE(game->messageWindow.pageComplete());
+    // White text pixels in the first line's box of the presented frame.
+    auto presentedInk = [&] {
+        game->paint();
+        int width = 0, height = 0;
+        const uint32_t* frame = hostHeadlessLastFrame(game->window.window, &width, &height);
+        EXPECT_NE(frame, nullptr);
+        int count = 0;
+        for (int y = 440 - 12; frame && y < 440 + 24; ++y)
+            for (int x = 110; x < 250; ++x)
+                count += (frame[(size_t)y * width + x] & 0x00FFFFFF) == 0x00FFFFFF;
+        return count;
+    };
+    EXPECT_GT(presentedInk(), 0);
+    EXPECT_EQ(game->requestTransition(1, 0), 0);
+    game->startTransition();
+    EXPECT_EQ(presentedInk(), 0);
+    EXPECT_EQ(game->messageWindow.windowVisible, 1u);  // the window stays, empty
 }
 
 TEST_F(MessageWindowDrawingTest, ANameOfTypeOneIsCentredInThePlate)

@@ -233,4 +233,27 @@ TEST_F(InputPackingTest, FullScreenMapsScreenPositionsBackToClientPixels)
     }
 }
 
+TEST_F(InputPackingTest, AResizedWindowMapsItsViewBackToClientPixels)
+{
+    // The 800x600 client shown in a 1200x500 view: 666x500 from x = 267.
+    hostHeadlessResizeView(window->hwnd(), 1200, 500);
+    struct Case {
+        int viewX, viewY, clientX, clientY;
+    };
+    const Case cases[] = {{267, 0, 0, 0}, {600, 250, 400, 300}, {932, 499, 798, 598}, {100, 250, -201, 300},
+                          {1199, 0, 1119, 0}};
+    for (const Case& c : cases) {
+        hostHeadlessMouseMove(window->hwnd(), c.viewX, c.viewY);
+        RecordedMessage move = only(WM_MOUSEMOVE);
+        EXPECT_EQ(GET_X_LPARAM(move.lParam), c.clientX) << c.viewX;
+        EXPECT_EQ(GET_Y_LPARAM(move.lParam), c.clientY) << c.viewY;
+    }
+    // Back at the client's size, positions are client pixels again.
+    hostHeadlessResizeView(window->hwnd(), 0, 0);
+    hostHeadlessMouseMove(window->hwnd(), 600, 250);
+    RecordedMessage move = only(WM_MOUSEMOVE);
+    EXPECT_EQ(GET_X_LPARAM(move.lParam), 600);
+    EXPECT_EQ(GET_Y_LPARAM(move.lParam), 250);
+}
+
 } // namespace

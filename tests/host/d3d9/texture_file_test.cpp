@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/d3d9/image_decode.h"
 #include "tests/host/d3d9/soft_device_fixture.h"
 
 namespace {
@@ -92,6 +93,54 @@ const Bytes jpeg16x8 = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x
     0x11, 0x03, 0x11, 0x00, 0x3f, 0x00, 0x9e, 0x95, 0xd6, 0xc0, 0x0f, 0xff, 0xd9};
 
 Bytes cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); }
+
+Bytes fromHex(const char* hex)
+{
+    Bytes out;
+    for (; hex[0] && hex[1]; hex += 2)
+        out.push_back((uint8_t)std::stoi(std::string(hex, 2), nullptr, 16));
+    return out;
+}
+
+void putBe32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+uint32_t pngCrc(const uint8_t* p, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The PNG with its IHDR claiming another size (and a CRC that matches).
+Bytes pngClaiming(const Bytes& png, uint32_t width, uint32_t height)
+{
+    Bytes b = png;
+    putBe32(b, 16, width);
+    putBe32(b, 20, height);
+    putBe32(b, 29, pngCrc(b.data() + 12, 17));
+    return b;
+}
+
+// The JPEG with its frame header claiming another size.
+Bytes jpegClaiming(const Bytes& jpeg, uint32_t width, uint32_t height)
+{
+    Bytes b = jpeg;
+    for (size_t i = 0; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 5] = (uint8_t)(height >> 8), b[i + 6] = (uint8_t)height;
+            b[i + 7] = (uint8_t)(width >> 8), b[i + 8] = (uint8_t)width;
+            break;
+        }
+    return b;
+}
 
 class TextureFileTest : public SoftDeviceTest {
 protected:
@@ -220,6 +269,68 @@ TEST_F(TextureFileTest, BrokenFilesFailWithoutATexture)
         EXPECT_EQ(t, nullptr) << name;
     }
     EXPECT_EQ(d3dTestLiveObjects(), 3); // Direct3D, device and sprite only
+}
+
+TEST(MaskedChannel, AnyMaskGivesAChannelOfItsWholeRange)
+{
+    const struct {
+        const char* what;
+        uint32_t mask, pixel, channel;
+    } cases[] = {
+        {"5 bits full", 0x7C00, 0xFFFF, 255},
+        {"5 bits half", 0x7C00, 0x4000, 132},
+        {"5 bits none", 0x7C00, 0x83FF, 0},
+        {"6 bits full", 0x07E0, 0x07E0, 255},
+        {"6 bits half", 0x07E0, 0x0400, 130},
+        {"8 bits", 0x00FF0000, 0x12AB3456, 0xAB},
+        {"10 bits full", 0x3FF00000, 0x3FF00000, 255},
+        {"10 bits half", 0x3FF00000, 0x20000000, 0x80},
+        {"32 bits", 0xFFFFFFFF, 0x12345678, 0x12},
+        {"1 bit", 0x8000, 0x8000, 255},
+        {"holed both", 0x0101, 0x0101, 255},
+        {"holed high", 0x0101, 0x0100, 254},
+        {"holed low", 0x0101, 0x0001, 1},
+        {"holed none", 0x0101, 0xFEFE, 0},
+        {"holed wide", 0xF0F0F0F0, 0xFFFFFFFF, 255},
+        {"holed ends", 0x80000001, 0x80000001, 255},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskedChannel(c.pixel, c.mask, 7), c.channel) << c.what;
+    EXPECT_EQ(maskedChannel(0xFFFFFFFF, 0, 7), 7u);
+}
+
+TEST_F(TextureFileTest, ADibWithHoledMasksLoads)
+{
+    const Bytes dib = fromHex("280000000100000001000000010010000300000004000000000000000000000000000000000000000101"
+                              "000000f00000000f00000000000000");
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(load(write("holed.dib", dib), nullptr, &t), D3D_OK);
+    EXPECT_EQ(d3dTestTexturePixels(t), std::vector<uint32_t>{0xFF000000});
+    t->Release();
+}
+
+TEST_F(TextureFileTest, SizesTheFileCannotHoldOrTheDeviceCannotTakeAreRefused)
+{
+    // The device would take them: only the bytes in the file refuse them.
+    d3dTestSetMaxTextureSize(16384);
+    const std::pair<const char*, Bytes> claims[] = {
+        {"cut.jpg", cut(jpegClaiming(jpeg16x8, 16384, 16384), 281)},
+        {"short.jpg", jpegClaiming(jpeg16x8, 1024, 1024)},
+        {"rle.tga", append(tgaHeader(10, 16384, 16384, 24, 0), {0xFF, 1, 2, 3})},
+        {"short.png", pngClaiming(pngRgba2x2, 16384, 16384)},
+        {"tall.png", pngClaiming(pngRgba2x2, 1, 16384)},
+    };
+    for (const auto& [name, bytes] : claims) {
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(load(write(name, bytes), nullptr, &t), D3DXERR_INVALIDDATA) << name;
+        EXPECT_EQ(t, nullptr) << name;
+    }
+    // A whole picture larger than the device's textures is refused too.
+    d3dTestSetMaxTextureSize(8);
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_TRUE(FAILED(load(write("photo.jpg", jpeg16x8), nullptr, &t)));
+    EXPECT_TRUE(FAILED(load(write("wide.tga", append(tgaHeader(10, 16, 1, 24, 0), {0x8F, 1, 2, 3})), nullptr, &t)));
+    EXPECT_EQ(t, nullptr);
 }
 
 TEST_F(TextureFileTest, NamesResolveWithoutRegardToCaseAndMissingFilesFail)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/backend/headless.h"
+#include "host/win32/dialog_state.h"
 #include "host/win32/dialogs.h"
 #include "host/win32/win32.h"
 #include "tests/support/host_fixture.h"
@@ -146,8 +147,8 @@ TEST_F(DialogTest, RunsModallyUntilEndDialogAndReturnsItsResult)
     EXPECT_EQ(11, record->result);
     EXPECT_EQ(0, record->closeBoxUsed);
     // 150 x 120 dialog units of client area inside the caption frame.
-    EXPECT_EQ(225 + 6, record->rect.right - record->rect.left);
-    EXPECT_EQ(180 + 29, record->rect.bottom - record->rect.top);
+    EXPECT_EQ(hostDialogUnitsToPixelsX(150) + 6, record->rect.right - record->rect.left);
+    EXPECT_EQ(hostDialogUnitsToPixelsY(120) + 29, record->rect.bottom - record->rect.top);
     // The dialog's window is gone and the owner is active again.
     EXPECT_FALSE(IsWindow(observed.dialog));
     EXPECT_EQ(owner.hwnd(), GetActiveWindow());
@@ -217,32 +218,43 @@ TEST_F(DialogTest, KeysActAsOnWindows)
 
 struct MouseCase {
     const char* name;
-    POINT down, up;  // client pixels: dialog units times 1.5
+    POINT down, up;  // dialog units
     std::vector<int> commands;
 };
 
 TEST_F(DialogTest, MouseClicksPressWhatIsUnderBothPressAndRelease)
 {
     const MouseCase cases[] = {
-        {"OK", {47, 70}, {47, 70}, {IDOK}},
-        {"the far corner of Other", {11, 91}, {84, 110}, {OtherId}},
+        {"OK", {31, 46}, {31, 46}, {IDOK}},
+        {"the far corner of Other", {8, 61}, {56, 73}, {OtherId}},
         // Pressed on OK, released on Cancel: no button was clicked.
-        {"dragged off", {47, 70}, {130, 70}, {IDCANCEL}},
-        {"a radio button's text", {80, 125}, {80, 125}, {11, IDCANCEL}},
-        {"the group frame", {200, 165}, {200, 165}, {IDCANCEL}},
+        {"dragged off", {31, 46}, {86, 46}, {IDCANCEL}},
+        {"a radio button's text", {53, 83}, {53, 83}, {11, IDCANCEL}},
+        {"the group frame", {133, 110}, {133, 110}, {IDCANCEL}},
     };
     for (const MouseCase& c : cases) {
         seen = ProcedureLog{};
         hostHeadlessQueueDialogDriver(
             [](HWND dialog, void* context) {
                 const MouseCase& mouse = *static_cast<const MouseCase*>(context);
-                hostHeadlessMouseButton(dialog, VK_LBUTTON, 1, mouse.down.x, mouse.down.y);
-                hostHeadlessMouseButton(dialog, VK_LBUTTON, 0, mouse.up.x, mouse.up.y);
+                hostHeadlessMouseButton(dialog, VK_LBUTTON, 1, hostDialogUnitsToPixelsX(mouse.down.x),
+                                        hostDialogUnitsToPixelsY(mouse.down.y));
+                hostHeadlessMouseButton(dialog, VK_LBUTTON, 0, hostDialogUnitsToPixelsX(mouse.up.x),
+                                        hostDialogUnitsToPixelsY(mouse.up.y));
             },
             const_cast<MouseCase*>(&c));
         run(nullptr);
         EXPECT_EQ(c.commands, commandIds()) << c.name;
     }
+}
+
+TEST_F(DialogTest, DialogUnitsFollowTheDialogFontsAverageCharacter)
+{
+    // The packaged proportional gothic at 12 pixels: Latin letters average
+    // 7 pixels (half of twice the average, rounded up) in a 13-pixel cell.
+    EXPECT_EQ(7, hostDialogUnitsToPixelsX(4));
+    EXPECT_EQ(13, hostDialogUnitsToPixelsY(8));
+    EXPECT_EQ(243, hostDialogUnitsToPixelsX(139));
 }
 
 TEST_F(DialogTest, EditBoxKeepsWholeDoubleByteCharactersWithinItsLimit)
@@ -280,6 +292,48 @@ TEST_F(DialogTest, EditBoxKeepsWholeDoubleByteCharactersWithinItsLimit)
     EXPECT_EQ(4, changes);
 }
 
+struct SelectCase {
+    const char* what;
+    int control;                // Ctrl held with the A key
+    std::vector<UINT> keys;     // after the A key, on "abc"
+    const char* typed;
+    std::string result;
+};
+
+TEST_F(DialogTest, CtrlASelectsTheWholeEditTextForWhatFollows)
+{
+    const SelectCase cases[] = {
+        {"typing replaces it", 1, {}, "xy", "xy"},
+        {"Backspace takes it", 1, {VK_BACK}, "", ""},
+        {"Delete takes it", 1, {VK_DELETE}, "", ""},
+        {"an arrow lets it go at its start", 1, {VK_LEFT}, "x", "xabc"},
+        {"A alone selects nothing", 0, {}, "x", "abcx"},
+    };
+    for (const SelectCase& c : cases) {
+        Observed observed = {};
+        static const SelectCase* row;
+        row = &c;
+        hostHeadlessQueueDialogDriver(
+            [](HWND dialog, void* context) {
+                HostDialog* open = hostDialogFind(dialog);
+                hostHeadlessDialogClick(dialog, EditId);
+                if (row->control)
+                    hostHeadlessKey(dialog, "Left Ctrl", 1, 0);
+                hostDialogKey(*open, 'A');
+                hostHeadlessKey(dialog, "Left Ctrl", 0, 0);
+                for (UINT key : row->keys)
+                    hostDialogKey(*open, key);
+                hostHeadlessDialogTypeText(dialog, row->typed);
+                char text[64];
+                GetDlgItemTextA(dialog, EditId, text, sizeof text);
+                static_cast<Observed*>(context)->edit = text;
+            },
+            &observed);
+        run(nullptr);
+        EXPECT_EQ(c.result, observed.edit) << c.what;
+    }
+}
+
 TEST_F(DialogTest, DialogLeftOpenGetsTheCloseBoxThenEnds)
 {
     hostHeadlessQueueDialogDriver([](HWND, void*) {}, nullptr);
@@ -311,9 +365,12 @@ TEST_F(DialogTest, OwnerGetsNoInputButItsPaintWhileTheDialogIsOpen)
             hostHeadlessCloseButton(ownerWindow);
         },
         owner.hwnd());
+    GetAsyncKeyState(VK_LBUTTON);
     EXPECT_EQ(21, run(owner.hwnd()));
+    owner.pumpAll();
     EXPECT_EQ(1u, owner.messagesOf(WM_PAINT).size());
     EXPECT_TRUE(owner.messagesOf(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(0, GetAsyncKeyState(VK_LBUTTON)) << "the press is not even latched for after the dialog";
     EXPECT_TRUE(owner.messagesOf(WM_CLOSE).empty());
     EXPECT_TRUE(IsWindow(owner.hwnd()));
 

@@ -96,6 +96,7 @@ TEST(CrtFiles, CreateFindsExistingFoldersAndNewNamesAreSeen)
                             std::filesystem::directory_iterator()), 1);
     EXPECT_EQ(crtRemove("SAVE/SLOTS/DATA.002"), 0);
     EXPECT_EQ(crtRemove("save/slots/data.002"), -1);
+    EXPECT_EQ(crtRemove("save/slots"), -1) << "an empty folder is not a file";
     EXPECT_EQ(GetFileAttributesA("save\\slots") & FILE_ATTRIBUTE_DIRECTORY, (DWORD)FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(crtAccess("save", 2), 0);
     EXPECT_EQ(crtAccess("nothing", 0), -1);

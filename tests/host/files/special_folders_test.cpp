@@ -1,5 +1,7 @@
+#include "host/win32/files.h"
 #include "host/win32/module.h"
 #include "host/win32/special_folders.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +11,6 @@
 #include <string>
 
 namespace {
-
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* variable) : name(variable)
-    {
-        const char* value = std::getenv(variable);
-        had = value != nullptr;
-        if (had)
-            saved = value;
-    }
-    ~EnvironmentGuard()
-    {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool had;
-    std::string saved;
-};
 
 TEST(SpecialFolders, MapToXdgFolders)
 {
@@ -82,6 +61,23 @@ TEST(ModulePath, OwnProgramOrTheTestsChoice)
     EXPECT_STREQ(path, "/games/\x95\x5c/Vorlinde");
     EXPECT_EQ(GetModuleFileNameA(nullptr, path, 10), 0u);  // does not fit
     hostSetModuleFileName(nullptr);
+}
+
+TEST(CurrentFolder, InShiftJisOrTheSizeItNeeds)
+{
+    TempFolder top;
+    std::filesystem::create_directories(top.path() + "/\xe8\xa1\xa8");
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(top.path() + "/\xe8\xa1\xa8");
+    char path[512];
+    const DWORD length = GetCurrentDirectoryA(sizeof path, path);
+    const std::string expected = top.path() + "/\x95\x5c";
+    EXPECT_EQ(length, expected.size());
+    EXPECT_EQ(std::string(path), expected);
+    EXPECT_EQ(GetCurrentDirectoryA(4, path), expected.size() + 1);  // too small: nothing written
+    EXPECT_EQ(std::string(path), expected);
+    EXPECT_EQ(GetCurrentDirectoryA((DWORD)expected.size(), path), expected.size() + 1);  // no room for the terminator
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -57,4 +57,12 @@ TEST_F(CrtTest, DebugOutputIsConvertedToUtf8)
     EXPECT_STREQ(hostHeadlessDebugText(), "load エラー\n");
 }
 
+TEST_F(CrtTest, DebugOutputReachesStandardError)
+{
+    hostHeadlessCaptureDebug(0);
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("\x83\x47\x83\x89\x81\x5b: slot 000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "エラー: slot 000\n");
+}
+
 } // namespace

@@ -76,6 +76,40 @@ TEST_F(MessageBoxTest, DefaultAnswerIsTheEscapeButton)
     EXPECT_EQ(MessageBoxA(nullptr, "unanswered", "test", MB_YESNO), IDNO);
 }
 
+HWND boxOwner;
+// Clicks the owner beside the box, and lets go of a button held from before.
+int clickBesideTheBox(const HostBoxRecord&)
+{
+    hostHeadlessMouseButton(boxOwner, VK_RBUTTON, 0, 20, 20);
+    hostHeadlessMouseButton(boxOwner, VK_LBUTTON, 1, 20, 20);
+    hostHeadlessMouseButton(boxOwner, VK_LBUTTON, 0, 20, 20);
+    hostHeadlessMouseWheel(boxOwner, 1, 20, 20);
+    return IDNO;
+}
+
+TEST_F(MessageBoxTest, PressesOnTheOwnerWhileTheBoxIsUpAreDropped)
+{
+    RecordingWindow window;
+    boxOwner = window.hwnd();
+    hostHeadlessMouseButton(window.hwnd(), VK_RBUTTON, 1, 20, 20);
+    window.pumpAll();
+    window.clear();
+    GetAsyncKeyState(VK_LBUTTON);
+    hostHeadlessSetUnexpectedBoxHandler(clickBesideTheBox);
+    EXPECT_EQ(MessageBoxA(window.hwnd(), "quit?", "q", MB_YESNO), IDNO);
+    window.pumpAll();
+    EXPECT_TRUE(window.messagesOf(WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(window.messagesOf(WM_LBUTTONUP).empty());
+    EXPECT_TRUE(window.messagesOf(WM_MOUSEWHEEL).empty());
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0) << "not even latched";
+    EXPECT_EQ(window.messagesOf(WM_RBUTTONUP).size(), 1u) << "a button held from before is let go";
+    EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON) & 0x8000, 0);
+    // Once the box is gone the window takes clicks again.
+    hostHeadlessMouseButton(window.hwnd(), VK_LBUTTON, 1, 20, 20);
+    window.pumpAll();
+    EXPECT_EQ(window.messagesOf(WM_LBUTTONDOWN).size(), 1u);
+}
+
 TEST_F(MessageBoxTest, TextThatIsNotValidCodePage932KeepsItsAscii)
 {
     hostHeadlessQueueBoxAnswer(IDOK);

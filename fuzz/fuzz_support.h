@@ -1,0 +1,16 @@
+// What every fuzz target shares: a fresh headless host and a temporary game
+// folder as the current folder, where the input is written as a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/dsound/dsound.h"
+
+// Once per process, from LLVMFuzzerInitialize.
+void fuzzSetUp();
+// Writes the input to `name` (a relative path with "/", folders made as
+// needed) below the current folder.
+void fuzzWriteFile(const char* name, const uint8_t* data, size_t size);
+// A headless DirectSound device, made on the first call.
+IDirectSound8* fuzzDirectSound();

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora, one folder per target, with the data
+kit (pack, grp, script and music tools) and the media seed program.
+
+usage: make_seeds.py OUT TOOLS_FOLDER DEMO_SCRIPT_FOLDER MEDIA_SEEDS_PROGRAM
+"""
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+out, tools, demo, media = sys.argv[1:5]
+
+
+def folder(target):
+    path = os.path.join(out, target)
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def put(target, name, data):
+    with open(os.path.join(folder(target), name), "wb") as f:
+        f.write(data)
+    return os.path.join(folder(target), name)
+
+
+def tool(name, *args):
+    subprocess.run([os.path.join(tools, name)] + list(args), check=True, stdout=subprocess.DEVNULL)
+
+
+def png(width, height, colour_type, rows, interlace=0, palette=None):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    depth = 8
+    body = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, interlace)
+    data = b"".join(b"\0" + r for r in rows)
+    parts = [b"\x89PNG\r\n\x1a\n", chunk(b"IHDR", body)]
+    if palette:
+        parts.append(chunk(b"PLTE", palette))
+        parts.append(chunk(b"tRNS", b"\x80"))
+    parts += [chunk(b"IDAT", zlib.compress(data)), chunk(b"IEND", b"")]
+    return b"".join(parts)
+
+
+def bmp(width, height, bits, pixels, palette=b"", compression=0, masks=b"", file_header=True):
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 0, 0,
+                       len(palette) // 4, 0)
+    body = info + masks + palette + pixels
+    if not file_header:
+        return body
+    return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, 14 + len(info) + len(masks) + len(palette)) + body
+
+
+def tga(kind, width, height, bits, descriptor, pixels):
+    return struct.pack("<BBBHHBHHHHBB", 0, 0, kind, 0, 0, 0, 0, 0, width, height, bits, descriptor) + pixels
+
+
+def dds(width, height, flags, fourcc, bits, masks, pixels):
+    header = b"DDS " + struct.pack("<7I", 124, 0x1007, height, width, 0, 0, 1) + bytes(44)
+    header += struct.pack("<8I", 32, flags, fourcc, bits, *masks)
+    header += struct.pack("<5I", 0x1000, 0, 0, 0, 0)
+    return header + pixels
+
+
+def wave(channels, rate, bits, samples, tag=1):
+    block = channels * bits // 8
+    return (b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVE" + b"fmt " +
+            struct.pack("<IHHIIHH", 16, tag, channels, rate, rate * block, block, bits) +
+            b"data" + struct.pack("<I", len(samples)) + samples)
+
+
+def registry(entries):
+    return "".join(e + "\n" for e in entries).encode("cp932")
+
+
+rgba = [bytes([255, 0, 0, 255, 0, 255, 0, 128]), bytes([0, 0, 255, 0, 30, 20, 10, 255])]
+rgb = [bytes([1, 2, 3, 4, 5, 6, 7, 8, 9])]
+
+# Pictures of the Direct3D stand-in.
+put("picture_png", "rgba.png", png(2, 2, 6, rgba))
+put("picture_png", "rgb.png", png(3, 1, 2, rgb))
+put("picture_png", "grey_interlaced.png", png(5, 5, 0, [bytes(range(i, i + 5)) for i in range(5)], interlace=1))
+put("picture_png", "palette.png", png(2, 1, 3, [bytes([0, 1])], palette=bytes([255, 0, 0, 0, 0, 255])))
+put("picture_bmp", "rgb24.bmp", bmp(2, 2, 24, bytes([1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0])))
+put("picture_bmp", "top_down32.bmp", bmp(2, -1, 32, bytes(range(1, 9))))
+put("picture_bmp", "palette8.dib", bmp(3, 1, 8, bytes([1, 0, 1, 0]), palette=bytes([10, 20, 30, 0, 40, 50, 60, 0]),
+                                        file_header=False))
+put("picture_bmp", "palette4.bmp", bmp(3, 1, 4, bytes([0x10, 0x20, 0, 0]), palette=bytes(range(12))))
+put("picture_bmp", "mono.bmp", bmp(9, 1, 1, bytes([0xA5, 0x80, 0, 0]), palette=bytes([0, 0, 0, 0, 255, 255, 255, 0])))
+put("picture_bmp", "rgb565.bmp", bmp(2, 1, 16, bytes([0x1F, 0xF8, 0xE0, 0x07]), compression=3,
+                                     masks=struct.pack("<3I", 0xF800, 0x07E0, 0x001F)))
+put("picture_bmp", "rgb555.dib", bmp(2, 1, 16, bytes([0x1F, 0x7C, 0xE0, 0x03]), file_header=False))
+put("picture_tga", "plain.tga", tga(2, 2, 2, 24, 0, bytes(range(12))))
+put("picture_tga", "rle.tga", tga(10, 3, 1, 32, 0x28, bytes([0x81, 1, 2, 3, 4, 0x80, 5, 6, 7, 8])))
+put("picture_tga", "top_right.tga", tga(2, 2, 1, 32, 0x38, bytes(range(8))))
+put("picture_dds", "argb.dds", dds(2, 1, 0x41, 0, 32, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), bytes(range(8))))
+put("picture_dds", "rgb565.dds", dds(2, 2, 0x40, 0, 16, (0xF800, 0x07E0, 0x1F, 0), bytes(range(8))))
+put("picture_dds", "rgb24.dds", dds(1, 2, 0x40, 0, 24, (0xFF0000, 0xFF00, 0xFF, 0), bytes(range(6))))
+for name, block in (("DXT1", 8), ("DXT3", 16), ("DXT5", 16)):
+    put("picture_dds", name.lower() + ".dds",
+        dds(5, 3, 0x4, struct.unpack("<I", name.encode())[0], 0, (0, 0, 0, 0), bytes(range(block * 4))))
+subprocess.run([media, folder("picture_jpeg"), folder("ogg_vorbis")], check=True)
+
+# System pictures, through the GRP encoder.
+pngs = os.path.join(out, os.pardir, "grp_sources")
+os.makedirs(pngs, exist_ok=True)
+for name, data in (("rgba", png(2, 2, 6, rgba)), ("rgb", png(3, 1, 2, rgb)),
+                   ("band", png(6, 4, 6, [bytes([0, 0, 0, 0] * 2 + [9, 8, 7, 255] * 3 + [0, 0, 0, 0]) for _ in range(4)]))):
+    source = os.path.join(pngs, name + ".png")
+    with open(source, "wb") as f:
+        f.write(data)
+    for options in ([], ["--opaque"], ["--alpha", "--bottom-up"], ["--full"]):
+        tool("vorlinde-grp", *options, source, os.path.join(folder("grp"), name + "".join(options) + ".grp"))
+
+# Sounds.
+samples = struct.pack("<16h", *range(-8000, 8000, 1000))
+put("wave", "stereo16.wav", wave(2, 44100, 16, samples))
+put("wave", "mono8.wav", wave(1, 22050, 8, bytes(range(0, 256, 16))))
+source = put("wave", "music.wav", wave(2, 44100, 16, samples * 4))
+tool("vorlinde-music", source, os.path.join(folder("looping_pcm"), "loop0.snd"))
+tool("vorlinde-music", source, os.path.join(folder("looping_pcm"), "loop7.snd"), "7")
+tool("vorlinde-music", source, os.path.join(folder("looping_pcm"), "loop15.snd"), "15")
+
+# Configuration files, name lists, file macros.
+with open(os.path.join(demo, "_system.txt"), encoding="utf-8") as f:
+    system = f.read().replace("\n", "\r\n").encode("cp932")
+put("config", "_system.txt", system)
+put("config", "small.txt", b"[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX=4\r\n[COLOR]\r\nC = FF00ff\r\n")
+put("name_lists", "_var.txt", "[HCG]\r\ncg01\r\ncg02\r\nＣＧ３\r\n[END]\r\n[HSC]\r\nsc01\r\n".encode("cp932"))
+put("file_macros", "_filemacro.txt",
+    b"[FILEMACRO]\r\nfm_a = bg01/ch01/ch02\r\nFM_TITLE=title\r\n[END]\r\nfm_late = x\r\n")
+
+# Archives and scripts, through the packer and the script compiler.
+tool("vorlinde-script", "compile", os.path.join(demo, "start.vsc"), os.path.join(folder("script"), "start.sct"))
+members = [("start", os.path.join(folder("script"), "start.sct")), ("_system", os.path.join(folder("config"), "small.txt")),
+           ("b", os.path.join(folder("wave"), "mono8.wav"))]
+tool("vorlinde-pack", "create", os.path.join(folder("pac_index"), "data.pac"), *["%s=%s" % m for m in members])
+tool("vorlinde-pack", "create", os.path.join(folder("pac_index"), "one.pac"), "START=" + members[0][1])
+
+# Saves: the input is a patch list over a save the game wrote (empty: that save).
+for target in ("system_save", "slot_save"):
+    put(target, "unchanged", b"")
+    put(target, "names", struct.pack("<IB", 40, 4) + b"abcd" + struct.pack("<IB", 1000, 2) + b"\xff\xff")
+put("thumbnail", "small.bmp", bmp(2, 2, 24, bytes(16)))
+put("thumbnail", "thumb.bmp", bmp(96, 72, 24, bytes(96 * 3 * 72)))
+
+# The registry, as the updater's installation key and as any other keys.
+key = "HKLM\\SOFTWARE\\KORVEL\\Quillmarsh"
+install = registry(["K\t" + key, "V\t%s\tDir\t1\t%s" % (key, b"/tmp\0".hex()),
+                    "V\t%s\tCD\t1\t%s" % (key, b"/media/cd\0".hex()), "V\t%s\tInstType\t4\t01000000" % key])
+for target in ("registry", "updater_install"):
+    put(target, "install", install)
+    put(target, "user", registry(["K\tHKCU\\Software\\A", "V\tHKCU\\Software\\A\tN\t3\t0102"]))

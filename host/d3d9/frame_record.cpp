@@ -1,0 +1,375 @@
+// The frame record: commands kept until Present, compared with the last
+// frame's and run only where they change the picture.
+#include "host/d3d9/frame_record.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "host/d3d9/host_state.h"
+#include "host/d3d9/pixel_formats.h"
+#include "host/d3d9/soft_objects.h"
+
+namespace {
+
+// A program that draws without presenting (a lost device) keeps no
+// unbounded list: past this many commands the list runs at once.
+constexpr size_t pendingLimit = 8192;
+// Surfaces one frame may touch and still be compared with the last one.
+constexpr int touchLimit = 32;
+constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
+
+bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+FrameRect intersect(const FrameRect& a, const FrameRect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
+}
+
+FrameRect unite(const FrameRect& a, const FrameRect& b)
+{
+    if (isEmpty(a))
+        return b;
+    if (isEmpty(b))
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+        std::max(a.bottom, b.bottom)};
+}
+
+bool inside(const FrameRect& inner, const FrameRect& outer)
+{
+    return isEmpty(inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+        && inner.bottom <= outer.bottom);
+}
+
+FrameRect wholeOf(const SoftSurface* s) { return {0, 0, (int)s->width, (int)s->height}; }
+
+FrameSurfaceUse use(SoftDevice* d, SoftSurface* s)
+{
+    if (!s)
+        return {nullptr, 0, 0};
+    s->pendingStamp = d->frames.stamp;
+    return {s, s->serial, s->outsideWrites};
+}
+
+void append(SoftDevice* d, const FrameCommand& c)
+{
+    FrameList& list = d->frames.current;
+    list.commands.push_back(c);
+    if (d3dHostState().immediateDevice || list.commands.size() - list.executed > pendingLimit)
+        softFlush(d);
+}
+
+void runClear(const FrameCommand& c, const FrameRect& clip)
+{
+    FrameRect r = intersect(c.bounds, clip);
+    if (isEmpty(r))
+        return;
+    SoftSurface* s = c.target.surface;
+    uint32_t* first = s->pixels + (size_t)r.top * s->width + r.left;
+    for (int x = 0; x < r.right - r.left; ++x)
+        first[x] = c.colour;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        memcpy(s->pixels + (size_t)y * s->width + r.left, first, (size_t)(r.right - r.left) * 4);
+}
+
+// A copy gives the pixels as the source's format holds them; a stretch
+// samples the nearest source pixel (a linear filter is taken as point).
+void runCopy(const FrameCommand& c, const FrameRect& clip)
+{
+    FrameRect to = intersect(c.bounds, clip);
+    if (isEmpty(to))
+        return;
+    const SoftSurface* src = c.source.surface;
+    SoftSurface* dst = c.target.surface;
+    int64_t sw = c.from.right - c.from.left, sh = c.from.bottom - c.from.top;
+    int64_t dw = c.bounds.right - c.bounds.left, dh = c.bounds.bottom - c.bounds.top;
+    bool same = sw == dw && sh == dh;
+    for (int y = to.top; y < to.bottom; ++y) {
+        int64_t sy = c.from.top + ((int64_t)(y - c.bounds.top) * 2 + 1) * sh / (2 * dh);
+        const uint32_t* in = src->pixels + (size_t)sy * src->width;
+        uint32_t* out = dst->pixels + (size_t)y * dst->width;
+        if (same && src->format == D3DFMT_A8R8G8B8) {
+            memcpy(out + to.left, in + c.from.left + (to.left - c.bounds.left), (size_t)(to.right - to.left) * 4);
+            continue;
+        }
+        for (int x = to.left; x < to.right; ++x)
+            out[x] = pixelAsStored(src->format,
+                in[c.from.left + ((int64_t)(x - c.bounds.left) * 2 + 1) * sw / (2 * dw)]);
+    }
+}
+
+void runDraw(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+{
+    FrameRect r = intersect(c.bounds, clip);
+    if (isEmpty(r))
+        return;
+    SoftSurface* s = c.target.surface;
+    RasterTarget target{s->pixels, (int)s->width, (int)s->height, r.left, r.top, r.right, r.bottom};
+    RasterTexture texture = c.texture;
+    texture.spans = c.source.surface ? softSurfaceSpans(c.source.surface) : nullptr;
+    const RasterVertex* v = list.vertices.data() + c.firstVertex;
+    if (c.quad) {
+        rasterQuad(target, texture, c.state, v);
+        return;
+    }
+    for (uint32_t i = 0; i + 2 < c.vertexCount; i += 3)
+        rasterTriangle(target, texture, c.state, v[i], v[i + 1], v[i + 2]);
+}
+
+void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+{
+    switch (c.kind) {
+    case FrameCommandKind::Clear: runClear(c, clip); return;
+    case FrameCommandKind::Copy: runCopy(c, clip); return;
+    case FrameCommandKind::Draw: runDraw(list, c, clip); return;
+    }
+}
+
+void runPending(FrameList& list, const FrameRect& clip)
+{
+    for (size_t i = list.executed; i < list.commands.size(); ++i)
+        run(list, list.commands[i], clip);
+    list.executed = list.commands.size();
+}
+
+void clear(FrameList& list)
+{
+    list.commands.clear();
+    list.vertices.clear();
+    list.executed = 0;
+}
+
+bool sameUse(const FrameSurfaceUse& a, const FrameSurfaceUse& b)
+{
+    return a.serial == b.serial && a.outsideWrites == b.outsideWrites;
+}
+
+bool sameRect(const FrameRect& a, const FrameRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool sameState(const RasterState& a, const RasterState& b)
+{
+    return a.blend.kind == b.blend.kind && a.blend.srcBlend == b.blend.srcBlend
+        && a.blend.destBlend == b.blend.destBlend && a.texelOr == b.texelOr && a.diffuseOr == b.diffuseOr
+        && a.minLinear == b.minLinear && a.magLinear == b.magLinear && a.wrapU == b.wrapU && a.wrapV == b.wrapV
+        && a.cullMode == b.cullMode;
+}
+
+bool sameCommand(const FrameList& la, const FrameCommand& a, const FrameList& lb, const FrameCommand& b)
+{
+    if (a.kind != b.kind || !sameUse(a.target, b.target) || !sameUse(a.source, b.source)
+        || !sameRect(a.bounds, b.bounds))
+        return false;
+    switch (a.kind) {
+    case FrameCommandKind::Clear: return a.colour == b.colour;
+    case FrameCommandKind::Copy: return sameRect(a.from, b.from);
+    case FrameCommandKind::Draw:
+        return sameState(a.state, b.state) && a.quad == b.quad && a.vertexCount == b.vertexCount
+            && memcmp(la.vertices.data() + a.firstVertex, lb.vertices.data() + b.firstVertex,
+                   sizeof(RasterVertex) * a.vertexCount)
+            == 0;
+    }
+    return false;
+}
+
+struct Touch {
+    uint64_t serial;
+    bool written;
+    FrameRect region; // what the first write covered
+};
+
+struct Touches {
+    Touch items[touchLimit];
+    int count = 0;
+    Touch* find(uint64_t serial)
+    {
+        for (int i = 0; i < count; ++i)
+            if (items[i].serial == serial)
+                return &items[i];
+        return nullptr;
+    }
+};
+
+// A list whose result depends only on its inputs: every surface it writes is
+// first overwritten (a clear or a copy) and later written only inside that.
+bool independent(const FrameList& list, Touches& touches)
+{
+    for (const FrameCommand& c : list.commands) {
+        if (c.source.serial && !touches.find(c.source.serial)) {
+            if (touches.count == touchLimit)
+                return false;
+            touches.items[touches.count++] = {c.source.serial, false, {0, 0, 0, 0}};
+        }
+        Touch* t = touches.find(c.target.serial);
+        if (!t) {
+            if (c.kind == FrameCommandKind::Draw || touches.count == touchLimit)
+                return false;
+            touches.items[touches.count++] = {c.target.serial, true, c.bounds};
+            continue;
+        }
+        if (!t->written || !inside(c.bounds, t->region))
+            return false;
+    }
+    return true;
+}
+
+// The rectangle to run again, or everywhere.
+FrameRect damage(const FrameRecorder& f)
+{
+    const FrameList& now = f.current;
+    const FrameList& was = f.last;
+    Touches touches;
+    if (!f.lastValid || now.commands.size() != was.commands.size() || !independent(now, touches))
+        return everywhere;
+    FrameRect changed = {0, 0, 0, 0};
+    for (size_t i = 0; i < now.commands.size(); ++i) {
+        const FrameCommand& a = now.commands[i];
+        const FrameCommand& b = was.commands[i];
+        if (sameCommand(now, a, was, b))
+            continue;
+        if (a.kind != b.kind || a.target.serial != b.target.serial)
+            return everywhere;
+        changed = unite(changed, unite(a.bounds, b.bounds));
+    }
+    if (isEmpty(changed))
+        return changed;
+    // A change spreads through every surface the frame writes and reads again.
+    int spread = 0;
+    for (const FrameCommand& c : now.commands) {
+        const Touch* t = c.source.serial ? touches.find(c.source.serial) : nullptr;
+        if (!t || !t->written)
+            continue;
+        if (c.footprint < 0)
+            return everywhere;
+        spread += c.footprint;
+    }
+    return {changed.left - spread, changed.top - spread, changed.right + spread, changed.bottom + spread};
+}
+
+FrameRect drawBounds(const RasterVertex* v, uint32_t count, const RasterTarget& raster)
+{
+    FrameRect clip = {raster.clipLeft, raster.clipTop, raster.clipRight, raster.clipBottom};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return clip;
+        minX = std::fmin(minX, v[i].x);
+        maxX = std::fmax(maxX, v[i].x);
+        minY = std::fmin(minY, v[i].y);
+        maxY = std::fmax(maxY, v[i].y);
+    }
+    if (!(maxX - minX < 1e7 && maxY - minY < 1e7) || std::fabs(minX) > 1e7 || std::fabs(minY) > 1e7)
+        return clip;
+    FrameRect box = {(int)std::floor(minX) - 1, (int)std::floor(minY) - 1, (int)std::ceil(maxX) + 2,
+        (int)std::ceil(maxY) + 2};
+    return intersect(box, clip);
+}
+
+// Texels within one of the pixel: an affine draw whose texture lies on the
+// screen with an offset of at most a pixel, clamped, not past its far edges.
+int drawFootprint(const RasterVertex* v, uint32_t count, const RasterTexture& t, const RasterState& s,
+    const FrameRect& bounds)
+{
+    if (!t.pixels)
+        return 0;
+    if (s.wrapU || s.wrapV || bounds.right > t.width + 1 || bounds.bottom > t.height + 1)
+        return -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        double cu = (double)v[i].u * t.width - v[i].x, cv = (double)v[i].v * t.height - v[i].y;
+        if (v[i].rhw != v[0].rhw || !(cu >= -0.5 && cu <= 1.5 && cv >= -0.5 && cv <= 1.5))
+            return -1;
+    }
+    return 1;
+}
+
+} // namespace
+
+void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
+{
+    softPixelsWritten(target, false);
+    FrameCommand c{};
+    c.kind = FrameCommandKind::Clear;
+    c.target = use(d, target);
+    c.bounds = rect;
+    c.colour = colour;
+    append(d, c);
+}
+
+void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to)
+{
+    softPixelsWritten(target, false);
+    FrameCommand c{};
+    c.kind = FrameCommandKind::Copy;
+    c.target = use(d, target);
+    c.source = use(d, source);
+    c.bounds = to;
+    c.from = from;
+    bool same = from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
+    c.footprint = same && from.left == to.left && from.top == to.top ? 0 : -1;
+    append(d, c);
+}
+
+void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLevel, const RasterTarget& raster,
+    const RasterTexture& texture, const RasterState& state, const RasterVertex* vertices, uint32_t count, bool quad)
+{
+    if (count == 0)
+        return;
+    FrameList& list = d->frames.current;
+    FrameCommand c{};
+    c.kind = FrameCommandKind::Draw;
+    c.target = use(d, target);
+    c.source = use(d, texture.pixels ? textureLevel : nullptr);
+    c.bounds = drawBounds(vertices, count, raster);
+    c.footprint = drawFootprint(vertices, count, texture, state, c.bounds);
+    c.state = state;
+    c.texture = texture;
+    c.texture.spans = nullptr;
+    c.firstVertex = (uint32_t)list.vertices.size();
+    c.vertexCount = count;
+    c.quad = quad;
+    list.vertices.insert(list.vertices.end(), vertices, vertices + count);
+    append(d, c);
+}
+
+void softFlush(SoftDevice* d)
+{
+    runPending(d->frames.current, everywhere);
+    ++d->frames.stamp;
+}
+
+void softFlushFor(SoftSurface* s)
+{
+    if (s && s->device && s->pendingStamp == s->device->frames.stamp)
+        softFlush(s->device);
+}
+
+void softForgetLastFrame(SoftDevice* d)
+{
+    softFlush(d);
+    clear(d->frames.current);
+    clear(d->frames.last);
+    d->frames.lastValid = false;
+}
+
+FrameRect softFinishFrame(SoftDevice* d)
+{
+    FrameRecorder& f = d->frames;
+    FrameRect whole = wholeOf(d->backBuffer);
+    if (f.current.executed > 0) {
+        // Part of it ran early (pixels were read back): it is not compared.
+        softForgetLastFrame(d);
+        return whole;
+    }
+    FrameRect area = damage(f);
+    if (!isEmpty(area))
+        runPending(f.current, area);
+    std::swap(f.current, f.last);
+    f.lastValid = true;
+    clear(f.current);
+    ++f.stamp;
+    return intersect(area, whole);
+}

@@ -1,0 +1,72 @@
+// Host-internal: the software device records a frame's clears, copies and
+// draws and runs them at Present (or sooner, when something reads pixels).
+// A frame equal to the last one runs nothing; one that differs in a few
+// calls runs the whole list only inside the rectangle those calls touch.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/d3d9/rasterizer.h"
+
+class SoftDevice;
+class SoftSurface;
+
+enum class FrameCommandKind { Clear, Copy, Draw };
+
+// A surface as a command saw it: which one, and how often the application
+// had written it by then (locks and immediate copies).
+struct FrameSurfaceUse {
+    SoftSurface* surface; // valid while the command is pending
+    uint64_t serial;
+    uint64_t outsideWrites;
+};
+
+struct FrameRect {
+    int left, top, right, bottom;
+};
+
+struct FrameCommand {
+    FrameCommandKind kind;
+    FrameSurfaceUse target;
+    FrameSurfaceUse source; // texture level or copy source; serial 0: none
+    FrameRect bounds; // target pixels the command may write
+    // How far from a pixel the texels it reads from `source` lie: -1 unknown.
+    int footprint;
+    uint32_t colour; // Clear
+    FrameRect from; // Copy: source rectangle (bounds is the destination)
+    RasterState state; // Draw
+    RasterTexture texture; // Draw (spans are looked up when it runs)
+    uint32_t firstVertex; // Draw: into the list's vertices
+    uint32_t vertexCount; // 4 for a quad, else 3 per triangle
+    bool quad;
+};
+
+struct FrameList {
+    std::vector<FrameCommand> commands;
+    std::vector<RasterVertex> vertices;
+    size_t executed = 0; // commands already run, in order
+};
+
+struct FrameRecorder {
+    FrameList current;
+    FrameList last; // what the surfaces show now; empty when unknown
+    bool lastValid = false;
+    uint64_t stamp = 1; // surfaces used by pending commands carry it
+};
+
+// Every command appended runs at the latest at Present; `deferred` false
+// (test control) runs it at once.
+void softRecordClear(SoftDevice* device, SoftSurface* target, FrameRect rect, uint32_t colour);
+void softRecordCopy(SoftDevice* device, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to);
+void softRecordDraw(SoftDevice* device, SoftSurface* target, SoftSurface* textureLevel, const RasterTarget& raster,
+    const RasterTexture& texture, const RasterState& state, const RasterVertex* vertices, uint32_t count, bool quad);
+// Runs what is pending, so that the surface's pixels are current.
+void softFlushFor(SoftSurface* surface);
+void softFlush(SoftDevice* device);
+// Runs what is pending; the next frame is not compared with this one (after
+// a loss, a Reset, or pixels read back in the middle of a frame).
+void softForgetLastFrame(SoftDevice* device);
+// At Present: runs what changed. Returns the changed rectangle of the back
+// buffer (empty: nothing changed).
+FrameRect softFinishFrame(SoftDevice* device);

@@ -1,0 +1,316 @@
+// The frame record: frames played on the recording device show exactly the
+// pixels that the device running every call at once shows, and an unchanged
+// frame presents no change at all.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/backend/headless.h"
+#include "host/d3d9/d3d9_test_controls.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/recording_window.h"
+
+namespace {
+
+constexpr UINT screenWidth = 40;
+constexpr UINT screenHeight = 30;
+constexpr int frameCount = 6;
+
+enum class Story {
+    Unchanged, // the same frame again and again
+    MarkAnimates, // a small sprite changes its picture every frame
+    TextureRelocked, // the background picture is written between frames
+    TargetReadBack, // the screen target is read back inside a frame
+    StateChanged, // the blend of a draw changes from frame 3 on
+    NoClear, // nothing clears the screen: draws pile up
+    DeviceLostAndReset, // Present fails in frame 3, the device is reset
+};
+
+struct Played {
+    std::vector<std::vector<uint32_t>> frames; // each presented frame
+    std::vector<std::vector<uint32_t>> readBacks; // pixels read back
+    std::vector<RECT> changes;
+};
+
+struct TexturedVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+class FrameRecordTest : public HostFixture, public testing::WithParamInterface<Story> {
+protected:
+    IDirect3D9* direct3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    ID3DXSprite* sprite = nullptr;
+    IDirect3DTexture9* picture = nullptr;
+    IDirect3DTexture9* mark = nullptr;
+    IDirect3DTexture9* screen = nullptr; // a render target larger than the screen
+    IDirect3DSurface9* screenSurface = nullptr;
+
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        d3dTestReset();
+    }
+
+    void TearDown() override
+    {
+        d3dTestReset();
+        HostFixture::TearDown();
+    }
+
+    template <typename T> static void drop(T*& object)
+    {
+        if (object)
+            object->Release();
+        object = nullptr;
+    }
+
+    D3DPRESENT_PARAMETERS params(HWND window) const
+    {
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = screenWidth;
+        p.BackBufferHeight = screenHeight;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.BackBufferCount = 1;
+        p.SwapEffect = D3DSWAPEFFECT_COPY;
+        p.hDeviceWindow = window;
+        p.Windowed = TRUE;
+        p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        return p;
+    }
+
+    IDirect3DTexture9* texture(UINT w, UINT h, uint32_t seed)
+    {
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        paint(t, w, h, seed);
+        return t;
+    }
+
+    // Texels of every alpha, from opaque to clear.
+    static void paint(IDirect3DTexture9* t, UINT w, UINT h, uint32_t seed)
+    {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        uint32_t* p = (uint32_t*)locked.pBits;
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                uint32_t v = (x * 37 + y * 91 + seed * 53) * 2654435761u;
+                p[y * w + x] = (v & 0x00FFFFFF) | ((x + y + seed) % 4 == 0 ? 0 : (v >> 24) | 0x3F) << 24;
+            }
+        t->UnlockRect(0);
+    }
+
+    void createScreenTarget()
+    {
+        ASSERT_EQ(device->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &screen,
+                      nullptr),
+            D3D_OK);
+        ASSERT_EQ(screen->GetSurfaceLevel(0, &screenSurface), D3D_OK);
+    }
+
+    void engineStates()
+    {
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    }
+
+    void drawSprite(IDirect3DTexture9* t, RECT source, float x, float y, D3DCOLOR colour = 0xFFFFFFFF)
+    {
+        D3DXMATRIX m;
+        D3DXMatrixTranslation(&m, x, y, 0);
+        ASSERT_EQ(sprite->DrawTransform(t, &source, &m, colour), D3D_OK);
+    }
+
+    // A half-transparent quad through the vertex path, scaled and filtered.
+    void drawQuad(float left, float top, float right, float bottom)
+    {
+        TexturedVertex v[4] = {{left, top, 0, 1, 0x80FFC040, 0, 0}, {right, top, 0, 1, 0x80FFC040, 1, 0},
+            {left, bottom, 0, 1, 0x80FFC040, 0, 1}, {right, bottom, 0, 1, 0x80FFC040, 1, 1}};
+        device->SetTexture(0, picture);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex)), D3D_OK);
+        device->SetTexture(0, nullptr);
+    }
+
+    // The engine's frame: the scene into the back buffer, captured into the
+    // screen target, the back buffer cleared, the target drawn back, and the
+    // message layer with its click-wait mark on top.
+    void playFrame(Story story, int k, HWND window, Played& out)
+    {
+        if (story == Story::TextureRelocked && k >= 2)
+            paint(picture, 16, 16, (uint32_t)k);
+        if (story != Story::NoClear) {
+            ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0), D3D_OK);
+        }
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        drawSprite(picture, {0, 0, 16, 16}, 3, 4);
+        drawSprite(picture, {0, 0, 16, 16}, 20, 9, 0xC0FFFFFF);
+        sprite->End();
+        RECT all = {0, 0, (LONG)screenWidth, (LONG)screenHeight};
+        ASSERT_EQ(device->StretchRect(backBuffer(), &all, screenSurface, &all, D3DTEXF_POINT), D3D_OK);
+        if (story != Story::NoClear) {
+            ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0), D3D_OK);
+        }
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        drawSprite(screen, all, 0, 0);
+        sprite->End();
+        if (story == Story::StateChanged && k >= 3)
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        drawQuad(5.5f, 15.25f, 29.5f, 27.75f);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        if (story == Story::TargetReadBack && k == 2)
+            out.readBacks.push_back(readBack());
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        LONG frameOfMark = story == Story::MarkAnimates ? (LONG)(k % 3) * 4 : 0;
+        drawSprite(mark, {frameOfMark, 0, frameOfMark + 4, 4}, 33, 24);
+        sprite->End();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        if (story == Story::DeviceLostAndReset && k == 3) {
+            d3dTestLoseDevice(1);
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+            EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+            EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+            drop(screenSurface);
+            drop(screen);
+            D3DPRESENT_PARAMETERS p = params(window);
+            ASSERT_EQ(device->Reset(&p), D3D_OK);
+            engineStates();
+            createScreenTarget();
+            return;
+        }
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        int w = 0, h = 0;
+        const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
+        ASSERT_NE(shown, nullptr);
+        out.frames.emplace_back(shown, shown + (size_t)w * h);
+        out.changes.push_back(hostHeadlessLastChange(window));
+    }
+
+    IDirect3DSurface9* backBuffer()
+    {
+        IDirect3DSurface9* back = nullptr;
+        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        back->Release(); // the device keeps it
+        return back;
+    }
+
+    // The screen target through system memory, and the back buffer locked.
+    std::vector<uint32_t> readBack()
+    {
+        std::vector<uint32_t> out;
+        IDirect3DSurface9* copy = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+        EXPECT_EQ(device->GetRenderTargetData(screenSurface, copy), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        out.insert(out.end(), (uint32_t*)locked.pBits, (uint32_t*)locked.pBits + 64 * 32);
+        copy->UnlockRect();
+        copy->Release();
+        IDirect3DSurface9* back = backBuffer();
+        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        out.insert(out.end(), (uint32_t*)locked.pBits, (uint32_t*)locked.pBits + screenWidth * screenHeight);
+        back->UnlockRect();
+        return out;
+    }
+
+    Played play(Story story, bool immediate)
+    {
+        d3dTestSetImmediate(immediate);
+        Played out;
+        RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
+        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p = params(window.hwnd());
+        EXPECT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.hwnd(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
+                      &device),
+            D3D_OK);
+        if (!device)
+            return out;
+        engineStates();
+        D3DXCreateSprite(device, &sprite);
+        picture = texture(16, 16, 1);
+        mark = texture(12, 4, 7);
+        createScreenTarget();
+        for (int k = 0; k < frameCount && !testing::Test::HasFatalFailure(); ++k)
+            playFrame(story, k, window.hwnd(), out);
+        drop(screenSurface);
+        drop(screen);
+        drop(mark);
+        drop(picture);
+        drop(sprite);
+        drop(device);
+        drop(direct3d);
+        EXPECT_EQ(d3dTestLiveObjects(), 0);
+        return out;
+    }
+};
+
+bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+TEST_P(FrameRecordTest, PresentsThePixelsOfTheImmediateDevice)
+{
+    const Played recorded = play(GetParam(), false);
+    const Played immediate = play(GetParam(), true);
+    ASSERT_EQ(recorded.frames.size(), immediate.frames.size());
+    for (size_t i = 0; i < recorded.frames.size(); ++i)
+        EXPECT_EQ(recorded.frames[i], immediate.frames[i]) << "frame " << i;
+    EXPECT_EQ(recorded.readBacks, immediate.readBacks);
+    // Frames do differ from one another where the story says so.
+    const Story story = GetParam();
+    if (story != Story::Unchanged && story != Story::TargetReadBack && story != Story::DeviceLostAndReset) {
+        EXPECT_NE(immediate.frames.front(), immediate.frames.back());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, FrameRecordTest,
+    testing::Values(Story::Unchanged, Story::MarkAnimates, Story::TextureRelocked, Story::TargetReadBack,
+        Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset));
+
+class FrameChangeTest : public FrameRecordTest {};
+
+TEST_F(FrameChangeTest, AnUnchangedFramePresentsNoChange)
+{
+    const Played played = play(Story::Unchanged, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    EXPECT_EQ(played.changes[0].right - played.changes[0].left, (LONG)screenWidth);
+    for (int k = 1; k < frameCount; ++k)
+        EXPECT_TRUE(isEmpty(played.changes[k])) << "frame " << k;
+}
+
+TEST_F(FrameChangeTest, TheAnimatedMarkPresentsOnlyAroundItself)
+{
+    const Played played = play(Story::MarkAnimates, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    for (int k = 1; k < frameCount; ++k) {
+        const RECT& r = played.changes[k];
+        EXPECT_FALSE(isEmpty(r)) << "frame " << k;
+        // The mark covers 33..36 x 24..27; the change stays close to it.
+        EXPECT_GE(r.left, 29) << "frame " << k;
+        EXPECT_GE(r.top, 20) << "frame " << k;
+        EXPECT_LE(r.right, 40) << "frame " << k;
+        EXPECT_LE(r.bottom, 30) << "frame " << k;
+    }
+}
+
+TEST_F(FrameChangeTest, FramesAfterALossPresentInFullThenSettle)
+{
+    const Played played = play(Story::DeviceLostAndReset, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount - 1);
+    EXPECT_EQ(played.changes[3].right - played.changes[3].left, (LONG)screenWidth) << "first frame after Reset";
+    EXPECT_TRUE(isEmpty(played.changes[4]));
+}
+
+} // namespace
