@@ -9,27 +9,29 @@ NG), as her line does for a player; the cases read it off the screen and
 choose their cards by it, so every run takes the same road whatever the deal.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-import e2e
-from e2e import Display, compare_screenshot, expect_exit, start_game
+from harness import PAGE_TEXT, Display, Game, Settings, wait_for
 
+# The demo's menu entry of the card game.
+CARD_GAME_CHOICE = (400, 234)
 # Screen points of the table (800 x 600) and points beside their labels
 # where a look tells whether a control is shown.
 PASS = (719, 577)
 PASS_LOOK = (665, 577)
 RESTART_LOOK = (20, 578)
 RETRY = (238, 400)
-RETRY_LOOK = (165, 380)
+RETRY_LOOK = (165, 428)  # below the large cards, whose backs look alike
 END = (562, 400)
-END_LOOK = (490, 380)
+END_LOOK = (490, 428)
 DRESS = (330, 400)
-BANNER_LOOK = (250, 570)  # covered only once the banner has come down
-AWAY = (400, 120)
+BANNER_LOOK = (600, 570)  # covered only once the banner has come down, never by the panel
+ABOVE_BANNER = (600, 380)
 
 
 def player_card(k):
@@ -40,166 +42,123 @@ def player_card(k):
 TABLE_EDGE = "800x48+0+552"     # the player's cards, the pass and restart buttons
 DUEL = "500x240+150+180"        # the two large cards
 BANNER = "500x200+150+400"      # the result banner
-PAGE = "700x160+20+420"         # the message window's text
 
-
-def pixel(display, window, point, work):
-    shot = os.path.join(work, "probe.png")
-    display.screenshot(window, shot)
-    text = subprocess.run(["convert", shot, "-format", "%%[fx:int(255*p{%d,%d}.r)] %%[fx:int(255*p{%d,%d}.g)] "
-                           "%%[fx:int(255*p{%d,%d}.b)]" % (point * 3), "info:"],
-                          capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in text.split())
-
-
-def near(colour, target, tolerance=40):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
-
-
-def wait_colour(display, window, point, target, work, timeout=40.0, poke=None):
-    """Waits until the point shows the colour; poke(), when given, runs between looks."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if near(pixel(display, window, point, work), target):
-            return
-        if poke:
-            poke()
-        time.sleep(0.5)
-    raise AssertionError("%s never showed %s (last %s)" % (point, target, pixel(display, window, point, work)))
-
-
-def click(display, window, point):
-    display.xdotool("mousemove", "--window", window, str(point[0]), str(point[1]))
-    display.xdotool("click", "1")
-    display.xdotool("mousemove", "--window", window, str(AWAY[0]), str(AWAY[1]))
-
-
-PASS_COLOUR = (48, 80, 160)
+BUTTON_COLOUR = (48, 80, 160)
 RETRY_COLOUR = (48, 80, 144)
 BANNER_COLOUR = (220, 216, 220)
 OK_DRESS = (32, 160, 80)
 NG_DRESS = (112, 48, 176)
 
 
-def wait_turn(display, window, work):
-    """Waits for the opponent's card of the turn; True when it is an OK card."""
-    wait_colour(display, window, PASS_LOOK, PASS_COLOUR, work)
-    time.sleep(1.0)  # her picture cross-fades
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        dress = pixel(display, window, DRESS, work)
-        if near(dress, OK_DRESS) or near(dress, NG_DRESS):
-            return near(dress, OK_DRESS)
-        time.sleep(0.3)
-    raise AssertionError("the opponent's dress shows %s" % (dress,))
+def near(colour, target, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
 
 
-def play(display, window, point, work):
+def open_minigame(display):
+    """The demo from its title pages through the menu into the card game."""
+    game = Game(display).start()
+    for _ in range(3):
+        game.advance()
+    game.click(400, 300)
+    game.wait_still("400x200+200+140", "the menu")
+    game.click(*CARD_GAME_CHOICE)
+    game.wait_still(PAGE_TEXT, "the card game's first page")
+    game.click(400, 300)
+    game.wait_colour(*RESTART_LOOK, BUTTON_COLOUR, "the card table")
+    return game
+
+
+def play(game, point):
     """Clicks a card or the pass button; a click that the table did not take
     (the pass button stays) is given again."""
     for _ in range(3):
-        click(display, window, point)
-        time.sleep(1.0)
-        if not near(pixel(display, window, PASS_LOOK, work), PASS_COLOUR):
+        game.click(*point)
+        time.sleep(0.7)
+        if not near(game.pixel(*PASS_LOOK), BUTTON_COLOUR):
             return
     raise AssertionError("the table took no click at %s" % (point,))
 
 
-def wait_shown(display, window, look, colour, work):
-    """Waits for a control to be shown, and then for its fade to end (it
-    reacts only at full opacity)."""
-    wait_colour(display, window, look, colour, work)
+def wait_shown(game, look, colour, what):
+    """Waits for a control to be shown and for its fade to end (it reacts
+    only at full opacity)."""
+    game.wait_colour(*look, colour, what)
     time.sleep(1.0)
 
 
-def wait_banner(display, window, work):
-    """Waits for the result banner to have come down to rest; the look point
-    is covered only there (the white flashes before it are whiter)."""
-    deadline = time.time() + 40
-    while time.time() < deadline:
-        if near(pixel(display, window, BANNER_LOOK, work), BANNER_COLOUR, tolerance=16):
-            return
-        time.sleep(0.2)
-    raise AssertionError("no result banner came to rest")
+def wait_banner(game):
+    """Waits for the result banner to have come down to rest. The white
+    flashes before it can look like it for a moment, but they cover the whole
+    screen: above the banner the screen must not look the same."""
+    def colour(shot, point):
+        text = subprocess.run(["convert", shot, "-crop", "1x1+%d+%d" % point, "-depth", "8", "txt:-"],
+                              capture_output=True, text=True, check=True).stdout
+        return tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", text).groups())
+
+    def at_rest():
+        shot = game.shot("banner-probe")
+        return (near(colour(shot, BANNER_LOOK), BANNER_COLOUR, tolerance=16)
+                and not near(colour(shot, ABOVE_BANNER), BANNER_COLOUR))
+    wait_for(at_rest, "the result banner")
 
 
-def pass_until(display, window, work, want_ok):
+def wait_turn(game):
+    """Waits for the opponent's card of the turn; True when it is an OK card."""
+    wait_shown(game, PASS_LOOK, BUTTON_COLOUR, "the pass button")
+
+    def kind():
+        dress = game.pixel(*DRESS)
+        return "ok" if near(dress, OK_DRESS) else "ng" if near(dress, NG_DRESS) else None
+    return wait_for(kind, "the opponent's card") == "ok"
+
+
+def pass_until(game, want_ok):
     for _ in range(6):
-        if wait_turn(display, window, work) == want_ok:
+        if wait_turn(game) == want_ok:
             return
-        play(display, window, PASS, work)
+        play(game, PASS)
     raise AssertionError("the opponent never showed the card wanted")
 
 
-def open_minigame(display, folder, work):
-    # A copy of the program, so that its save folder is this case's own.
-    binary = os.path.join(work, "Vorlinde")
-    shutil.copyfile(e2e.GAME, binary)
-    os.chmod(binary, 0o755)
-    game = start_game(display, folder, binary)
-    display.wait_window("ヴォルリンデ体験版")
-    # The first window seen may be one that the start replaces.
-    time.sleep(1.0)
-    window = display.wait_window("ヴォルリンデ体験版")
-    # Through the pages to the minigame: a click at the middle of the table does nothing there.
-    wait_colour(display, window, RESTART_LOOK, PASS_COLOUR, work, timeout=60,
-                poke=lambda: click(display, window, (400, 300)))
-    return game, window
-
-
-def finish(display, window, game, update, work, page):
-    compare_screenshot(display, window, page, update, work, allowed=10, patience=40, crop=PAGE)
-    display.press(window, "Escape")
-    question = display.wait_window("確認")
-    display.press(question, "Return")
-    expect_exit(game)
-
-
-def case_minigame_win(display, update, work):
+def case_minigame_win(display):
     """The deal; an NG card taken with a value-1 card (the duel); then the
     showdown against an OK card: the banner of a win, and the script's page
-    for result 1 (EXTRA_SETTING is on, so it takes a taken OK card for 2)."""
-    folder = os.path.join(work, "demo-game")
-    shutil.copytree(e2e.DEMO, folder)
-    game, window = open_minigame(display, folder, work)
-    wait_colour(display, window, PASS_LOOK, PASS_COLOUR, work)
-    compare_screenshot(display, window, "minigame_deal", update, work, allowed=200, patience=10,
-                       crop=TABLE_EDGE)
-    pass_until(display, window, work, want_ok=False)
-    play(display, window, player_card(0), work)
+    for result 1 (the extra win needs an OK card taken)."""
+    game = open_minigame(display)
+    wait_shown(game, PASS_LOOK, BUTTON_COLOUR, "the pass button")
+    game.expect("minigame_deal", allowed=200, crop=TABLE_EDGE)
+    pass_until(game, want_ok=False)
+    play(game, player_card(0))
     # The large cards turn over in a second and then stay three.
     time.sleep(1.0)
-    compare_screenshot(display, window, "minigame_duel", update, work, allowed=300, settle=0, patience=1.5,
-                       crop=DUEL)
-    pass_until(display, window, work, want_ok=True)
-    play(display, window, player_card(3), work)
-    wait_banner(display, window, work)
-    compare_screenshot(display, window, "minigame_won_banner", update, work, allowed=300, settle=0,
-                       patience=0.5, crop=BANNER)
-    finish(display, window, game, update, work, "minigame_result_1")
+    game.expect("minigame_duel", allowed=300, settle=0.5, patience=3, crop=DUEL)
+    pass_until(game, want_ok=True)
+    play(game, player_card(3))
+    wait_banner(game)
+    game.expect("minigame_won_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    game.expect("minigame_result_1", allowed=10, crop=PAGE_TEXT)
+    game.quit()
 
 
-def case_minigame_loss(display, update, work):
+def case_minigame_loss(display):
     """A showdown against an NG card: the banner of a loss and the retry
     panel; a retry deals a new game, lost again, and the end button ends it:
     the script's page for result 0."""
-    folder = os.path.join(work, "demo-game")
-    shutil.copytree(e2e.DEMO, folder)
-    game, window = open_minigame(display, folder, work)
-    pass_until(display, window, work, want_ok=False)
-    play(display, window, player_card(3), work)
-    wait_banner(display, window, work)
-    compare_screenshot(display, window, "minigame_lost_banner", update, work, allowed=300, settle=0,
-                       patience=0.5, crop=BANNER)
-    wait_shown(display, window, RETRY_LOOK, RETRY_COLOUR, work)
-    click(display, window, RETRY)
-    # A new deal: the pass button fades out with the old game and in with the new one.
+    game = open_minigame(display)
+    pass_until(game, want_ok=False)
+    play(game, player_card(3))
+    wait_banner(game)
+    game.expect("minigame_lost_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_shown(game, RETRY_LOOK, RETRY_COLOUR, "the retry panel")
+    game.click(*RETRY)
+    # The pass button fades out with the old game and in with the new one.
     time.sleep(2.0)
-    pass_until(display, window, work, want_ok=False)
-    play(display, window, player_card(3), work)
-    wait_shown(display, window, END_LOOK, RETRY_COLOUR, work)
-    click(display, window, END)
-    finish(display, window, game, update, work, "minigame_result_0")
+    pass_until(game, want_ok=False)
+    play(game, player_card(3))
+    wait_shown(game, END_LOOK, RETRY_COLOUR, "the retry panel")
+    game.click(*END)
+    game.expect("minigame_result_0", allowed=10, crop=PAGE_TEXT)
+    game.quit()
 
 
 CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss}
@@ -207,14 +166,14 @@ CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss}
 if __name__ == "__main__":
     if len(sys.argv) < 4 or sys.argv[3] not in CASES:
         sys.exit(__doc__)
-    e2e.GAME = os.path.abspath(sys.argv[1])
-    e2e.DEMO = os.path.abspath(sys.argv[2])
-    update = "--update" in sys.argv
+    Settings.game = os.path.abspath(sys.argv[1])
+    Settings.demo = os.path.abspath(sys.argv[2])
+    Settings.update = "--update" in sys.argv
+    Settings.work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
     display = Display()
-    work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
     try:
-        CASES[sys.argv[3]](display, update, work)
+        CASES[sys.argv[3]](display)
     finally:
         display.close()
-        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(Settings.work, ignore_errors=True)
     print("ok")
