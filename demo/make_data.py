@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(HERE, "pictures"))
 
 import backlog  # noqa: E402
 import config  # noqa: E402
+import extras  # noqa: E402
 import scene  # noqa: E402
 import settings  # noqa: E402
 import slots  # noqa: E402
@@ -28,6 +29,7 @@ def system_pictures(sections, out):
     yield from settings.draw(sections, out)
     yield from slots.draw(sections, out)
     yield from backlog.draw(sections, out)
+    yield from extras.draw(sections, out)
 
 
 def backgrounds(sections, out):
@@ -35,7 +37,9 @@ def backgrounds(sections, out):
 
 
 def characters(sections, out):
-    return scene.characters(out)
+    yield from scene.characters(out)
+    yield from scene.viewer(out)
+    yield from scene.indicators(out)
 
 
 # Where each picture goes: (maker, the loose folder, the archive, the names
@@ -44,7 +48,8 @@ PICTURES = [
     (system_pictures, "system", None, None),
     (backgrounds, "grp", "grd.pac", {"bg_room"}),
     (characters, "chr", "Agrd.pac", {"ch_mina_f_smile", "ch_mina_f_surprise", "ch_sou_f_smile",
-                                     "ch_sou_f_angry"}),
+                                     "ch_sou_f_angry", "ch_gallery_locked", "ch_gallery_partial", "ch_cal_day1",
+                                     "ch_cal_day2", "ch_navi_1", "ch_navi_2", "ch_navi_3"}),
 ]
 
 
@@ -110,6 +115,7 @@ def all_sounds(folder, music_tool, scripts):
         folder.place(name, path, "se", "se.pac" if name.startswith(("SEH", "se_rain")) else None, ".wav")
     for name, path in sounds.system_sounds(work):
         folder.place(name, path, "sse", "sse.pac", ".wav")
+    folder.place("op", sounds.movie(work), "movie", None, ".mpg")
 
 
 def main():

@@ -1,7 +1,7 @@
 """The demo's sounds: music written as WAVE by a small synthesizer (the
 looping-PCM writer turns it into the game's music file), voices spoken by
-espeak-ng from the lines of the scripts, effects made with sox and the system
-sounds as short tones."""
+espeak-ng from the lines of the scripts, effects made with sox, the system
+sounds as short tones, and the movie made with ffmpeg."""
 import math
 import os
 import re
@@ -88,7 +88,8 @@ def spoken_lines(script_paths):
                 text, voice = (fields[0], fields[1]) if code == 1 else (fields[1], fields[2]) \
                     if len(fields) > 2 else (None, None)
                 if voice:
-                    yield voice.strip(), text.replace("\\n", "")
+                    # Line breaks and name tokens (＄ and a letter) are not spoken.
+                    yield voice.strip(), re.sub("＄.", "", text.replace("\\n", ""))
 
 
 def voices(work, script_paths):
@@ -151,3 +152,13 @@ SYSTEM_SOUNDS = {
 def system_sounds(work):
     for name, (notes, length) in SYSTEM_SOUNDS.items():
         yield name, tone(os.path.join(work, name + ".wav"), notes, length)
+
+
+def movie(work):
+    """A four-second movie: a zoom into the Mandelbrot set with a tone."""
+    out = os.path.join(work, "op.mpg")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "mandelbrot=s=640x480:r=25:start_scale=3:end_scale=0.3", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100", "-t", "4", "-c:v", "mpeg1video", "-q:v", "8",
+                    "-c:a", "mp2", "-b:a", "96k", out], check=True)
+    return out

@@ -134,6 +134,23 @@ def face(canvas, kind):
     return canvas
 
 
+# The places of the map; demo/script/start.vsc puts its choices on them.
+PLACES = (("ミナの部屋", 90, 150, 200, 120), ("夕方の街", 320, 300, 200, 120), ("星の丘", 540, 140, 200, 120))
+
+
+def map_picture(lit):
+    """The map of the script-built choice screen: its normal look, or the
+    look of a place under the pointer (lit)."""
+    c = Canvas(W, H, "gradient:#d8e8c0-#a8c898")
+    c.draw("path 'M 190,210 C 300,260 360,300 420,360 S 560,260 640,200'", "none", "#f0e0b0", 18)
+    for name, x, y, w, h in PLACES:
+        c.rect(x, y, w, h, "#fff4c8" if lit else "#f8f0e0", "#c04040" if lit else "#806040",
+               radius=16, stroke_width=6 if lit else 3)
+        c.centred(x, y, w, h, name, 24, "#402010")
+    c.text(30, 540, "行き先を選んでください（上の端にメニュー）", 22, "#304020")
+    return c
+
+
 CHARACTERS = {"mina": ("#c86a8a", "#3a66c0", True), "sou": ("#3a2a20", "#3a8a5a", False)}
 FACES = {"mina": ("smile", "surprise"), "sou": ("smile", "angry")}
 
@@ -144,8 +161,68 @@ def backgrounds(out):
     yield street(), os.path.join(out, "bg_street.png")
     yield night(), os.path.join(out, "bg_night.png")
     yield event(), os.path.join(out, "ev_night.png")
+    yield map_picture(False), os.path.join(out, "bg_map.png")
+    yield map_picture(True), os.path.join(out, "bg_map_lit.png")
+    yield gallery(False), os.path.join(out, "bg_gallery.png")
+    yield gallery(True), os.path.join(out, "bg_gallery_lit.png")
     for frame in range(1, 21):
         yield rain(frame), os.path.join(out, "bg_rain%02d.png" % frame)
+
+
+def viewer(out):
+    """The character viewer's whole pictures: every pose with every face."""
+    for name, (hair, clothes, long_hair) in CHARACTERS.items():
+        for pose in (1, 2):
+            for kind in ("plain",) + FACES[name]:
+                yield face(figure(hair, clothes, pose == 2, long_hair), kind), \
+                    os.path.join(out, "cv_%s_%d_%s.png" % (name, pose, kind))
+
+
+# The gallery's entries (demo/script/start.vsc adds them with these corners).
+GALLERY = (("夜空", 60, 90), ("夕方の街", 300, 90), ("最初の場面", 540, 90))
+
+
+def gallery(lit):
+    """The gallery's background (the entries' normal look) or the look of an
+    entry under the pointer (lit), with small copies of what each holds."""
+    c = Canvas(W, H, "gradient:#1a1430-#302050")
+    c.text(30, 18, "ギャラリー", 30, "#fff0c0")
+    c.text(560, 520, "達成率", 20, "#c8d0ff")
+    c.text(732, 552, "％", 24, "#fff0c0")
+    for (title, x, y), small in zip(GALLERY, (night(), street(), room())):
+        c.rect(x - 4, y - 4, 208, 158, "#fff0b0" if lit else "#6a74b8", radius=6)
+        c.args += ["(", *small.args, "-resize", "200x150!", ")", "-gravity", "NorthWest", "-geometry", "+%d+%d" % (x, y),
+                   "-composite"]
+        c.text(x, y + 160, title, 20, "#fff0c0" if lit else "#e8ecff")
+    for i, label in enumerate(("音楽 1", "音楽 2", "音楽を止める", "戻る")):
+        x, y = (60, 320 + i * 50) if i < 3 else (620, 300)
+        c.rect(x, y, 200 if i < 3 else 120, 40, "#c89030" if lit else "#1c2450", "#b8c0e8", radius=8)
+        c.centred(x, y, 200 if i < 3 else 120, 40, label, 20, "white")
+    return c
+
+
+def gallery_overlay(text):
+    c = Canvas(200, 150, "#000000c0")
+    c.centred(0, 0, 200, 150, text, 24, "#c8d0ff")
+    return c
+
+
+def indicators(out):
+    """The calendar's days and the navi's three levels (hearts)."""
+    for name, text in (("ch_cal_day1", "一日目・夕方"), ("ch_cal_day2", "一日目・夜")):
+        c = Canvas(140, 44)
+        c.rect(0, 0, 140, 44, "#fff8e8e8", "#806040", radius=8, stroke_width=2)
+        c.centred(0, 0, 140, 44, text, 18, "#402010")
+        yield c, os.path.join(out, name + ".png")
+    for level in (1, 2, 3):
+        c = Canvas(120, 40)
+        c.rect(0, 0, 120, 40, "#30102880", "#ff90b0", radius=10, stroke_width=2)
+        for i in range(3):
+            x = 22 + i * 38
+            colour = "#ff5080" if i < level else "#604050"
+            c.draw("path 'M %d,%d C %d,%d %d,%d %d,%d C %d,%d %d,%d %d,%d'" % (
+                x, 30, x - 16, 18, x - 8, 4, x, 13, x + 8, 4, x + 16, 18, x, 30), colour)
+        yield c, os.path.join(out, "ch_navi_%d.png" % level)
 
 
 def characters(out):
@@ -156,3 +233,9 @@ def characters(out):
         for kind in FACES[name]:
             # A face laid over a pose: the whole head again, with other features.
             yield face(head(Canvas(CW, CH), hair), kind), os.path.join(out, "ch_%s_f_%s.png" % (name, kind))
+    # The gallery's overlays: a set not yet seen, a set seen in part.
+    yield gallery_overlay("未公開"), os.path.join(out, "ch_gallery_locked.png")
+    partial = Canvas(200, 150)
+    partial.rect(0, 118, 200, 32, "#000000a0")
+    partial.centred(0, 118, 200, 32, "一部公開", 18, "#fff0b0")
+    yield partial, os.path.join(out, "ch_gallery_partial.png")

@@ -35,6 +35,18 @@ def draw(sections, out):
     bar.text(16, 8, "メニュー", 18, "#fff0c0")
     yield bar, os.path.join(out, "sys_window_menu.png")
 
+    menu = sections["MAPMENU"]
+    bar = Canvas(int(menu["MMB_WIDTH"].value), int(menu["MMB_HEIGHT"].value))
+    bar.rect(0, 0, bar.width, bar.height, "#0a1038e0", "#dce4ff", stroke_width=2)
+    bar.text(16, 8, "モードメニュー", 18, "#fff0c0")
+    yield bar, os.path.join(out, "sys_mode_menu_base.png")
+    buttons = Canvas(1024, 128)
+    for key, line in menu.items():
+        if key.startswith("MMB_") and len(line.fields()) == 7:
+            _, _, _, sx, sy, w, h = line.numbers()
+            button_states(buttons, sx, sy, w, h, line.comment, size=15)
+    yield buttons, os.path.join(out, "sys_mode_menu_button.png")
+
     select = sections["SELECT"]
     w, h = int(select["SELECT_WIDTH"].value), int(select["SELECT_HEIGHT"].value)
     choice = Canvas(w, 3 * h)

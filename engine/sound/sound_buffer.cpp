@@ -204,6 +204,16 @@ int SoundBuffer::isAtStart()
     return play == 0 ? 1 : 0;
 }
 
+int SoundBuffer::isPlaying()
+{
+    if (buffer == nullptr)
+        return 0;
+    DWORD status = 0;
+    if (FAILED(buffer->GetStatus(&status)))
+        return 0;
+    return (status & DSBSTATUS_PLAYING) ? 1 : 0;
+}
+
 void SoundBuffer::readBackControls()
 {
     LONG v = 0;

@@ -41,6 +41,8 @@ public:
     int setBasePan(LONG value);
     int setBaseFrequency(DWORD value);
     int isAtStart();
+    // 1 while the buffer plays; a stopped, failed or missing buffer does not.
+    int isPlaying();
 
     IDirectSoundBuffer8* buffer;
     LONG volume;

@@ -103,11 +103,10 @@ int SoundSystem::isChannelIdle(int channel)
     // Idle means not playing: a sound stopped half-way is idle although its
     // cursor is not at the start, and one started this frame is not idle
     // although its cursor has not moved yet.
-    IDirectSoundBuffer8* buffer = channelBuffers[channel].buffer;
-    if (buffer == nullptr)
-        return 1;
-    DWORD status = 0;
-    if (FAILED(buffer->GetStatus(&status)))
-        return 1;
-    return (status & DSBSTATUS_PLAYING) ? 0 : 1;
+    return channelBuffers[channel].isPlaying() ? 0 : 1;
+}
+
+int SoundSystem::isBgmPlaying()
+{
+    return music.ring.isPlaying();
 }

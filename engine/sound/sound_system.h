@@ -35,6 +35,8 @@ public:
     void setBgmVolume(int32_t value);
     void setBgmPan(int32_t value);
     void setBgmFrequency(uint32_t hz);
+    // 1 while the music ring plays (its clock then advances).
+    int isBgmPlaying();
 
     // Channels 0..4; callers never pass another index.
     int loadChannel(int channel, const char* path, uint32_t offset, uint32_t size, uint32_t fileType);

@@ -194,12 +194,7 @@ int GameSystem::dispatchButtonAction()
         setButtonStateById(MessageWindow::SkipButtonId, 1);
         break;
     case ActionAuto:
-        if (mw.autoMode) {
-            cancelWait(1);
-        } else {
-            mw.autoMode = 1;
-            setButtonStateById(MessageWindow::AutoButtonId, 1);
-        }
+        toggleAutoMode();
         break;
     case ActionJump:
         debugPrintf("_BCW_JUMP\n");

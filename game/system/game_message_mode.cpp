@@ -169,6 +169,24 @@ int GameSystem::updateVoiceButton()
     return showWindowButton(ButtonVoiceId, messageWindow.voiceAvailable != 0);
 }
 
+// Auto mode goes off with the look of its AUTO button; a script wait runs on.
+int GameSystem::endAutoMode()
+{
+    cancelWait(0);
+    messageWindow.autoMode = 0;
+    setButtonStateById(MessageWindow::AutoButtonId, 0);
+    return 1;
+}
+
+int GameSystem::toggleAutoMode()
+{
+    if (messageWindow.autoMode)
+        return endAutoMode();
+    messageWindow.autoMode = 1;
+    setButtonStateById(MessageWindow::AutoButtonId, 1);
+    return 1;
+}
+
 int GameSystem::updateMessageMode(int click)
 {
     MessageWindow& mw = messageWindow;
@@ -195,14 +213,7 @@ int GameSystem::updateMessageMode(int click)
             setButtonStateById(MessageWindow::SkipButtonId, 1);
             break;
         case 3:
-            if (mw.autoMode) {
-                cancelWait(0);
-                mw.autoMode = 0;
-                setButtonStateById(MessageWindow::AutoButtonId, 0);
-            } else {
-                mw.autoMode = 1;
-                setButtonStateById(MessageWindow::AutoButtonId, 1);
-            }
+            toggleAutoMode();
             break;
         default:
             break;

@@ -301,10 +301,7 @@ int GameSystem::openSettingsScreen(uint32_t byScript)
 
     openLayer(SettingsLayer, StateOpening);
     hideMessageWindowNow();
-    cancelWait(1);
-    // A script wait keeps running, but auto mode goes off all the same.
-    messageWindow.autoMode = 0;
-    setButtonStateById(MessageWindow::AutoButtonId, 0);
+    endAutoMode();
     playEffect(ChannelSystem, "sse_011", 0, 100, KindOnce, 1);
     return 1;
 }

@@ -229,6 +229,8 @@ public:
     int drawTextOutline(int slot, int x, int y, int srcX, int srcY, int width, int height, float alpha);
     int drawMessageText(int x, int y, int srcX, int srcY, int width, int height, float alpha);
     int setMessageWindowVisible(uint32_t visible, int immediate);
+    int endAutoMode();
+    int toggleAutoMode();
     int setButtonBarVisible(uint32_t visible, int immediate);
     int hideMessageWindowNow();
     int updateButtonBar();

@@ -56,6 +56,9 @@ int GameSystem::loadSystemDefaults()
     config.open(files.path, files.offset, files.size);
     for (const DefaultKey& entry : DefaultKeys)
         config.getByte("SYSTEM", entry.key, &vars.kind5[entry.settingsByte]);
+    // The window types at the speeds the settings screen shows, from the first
+    // start on; a system save brings its own later.
+    applySavedSpeeds();
 
     // A missing field repeats the one before it; a missing key gives 0 for all four.
     char volumes[128] = "";

@@ -16,9 +16,13 @@ int channelIdle(GameSystem& game, int buffer)
     return game.sound.isChannelIdle(buffer);
 }
 
-uint32_t musicPlayClock(const GameSystem& game)
+// The music has reached the position, or never will: without music playing
+// (none started, stopped, a file that would not open, no sound device) the
+// clock stands still, and a wait that ignores clicks would hold the script
+// for ever.
+bool musicPositionPassed(GameSystem& game, const WaitController& wait)
 {
-    return game.sound.music.playClock;
+    return wait.reached(game.sound.music.playClock) || !game.sound.isBgmPlaying();
 }
 
 // The message window's auto speed; a value past the table takes the fastest
@@ -75,7 +79,7 @@ int GameSystem::pollWait(uint32_t now, int click)
         wait.clear();
         return 0;  // the caller moves the page on
     case WaitMusicPosition:
-        ended = wait.reached(musicPlayClock(*this));
+        ended = musicPositionPassed(*this, wait);
         break;
     case WaitVoice:
     case WaitEffect2:

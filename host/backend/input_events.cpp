@@ -163,8 +163,9 @@ void deliverFocus(const HostInputEvent& event, const HostWindowRecord& record, H
 // held from before is still let go.
 bool droppedWhileModal(const HostInputEvent& event)
 {
+    // The innermost dialog (a box on screen is one too) takes its own input.
     const HostDialog* dialog = hostDialogTop();
-    if (!hostBoxShowing() && (dialog == nullptr || event.window == dialog->window))
+    if (dialog != nullptr ? event.window == dialog->window : !hostBoxShowing())
         return false;
     if (event.kind == HostInputKind::MouseWheel)
         return true;

@@ -21,6 +21,7 @@ const uint32_t ButtonFace = 0xFFE1E1E1u;
 const uint32_t ButtonDown = 0xFFCCE4F7u;
 const uint32_t Accent = 0xFF0078D7u;
 const uint32_t White = 0xFFFFFFFFu;
+const Uint64 repaintMs = 250;
 
 struct Painter {
     HostPixelBuffer buffer;
@@ -228,7 +229,15 @@ void opened(HostDialog& dialog)
 
 void idle(HostDialog& dialog)
 {
+    // Drawn again now and then as well: a picture sent before the X server
+    // really shows the window is lost, and no expose follows it. A dialog is
+    // small and no frame of the game runs meanwhile.
+    static Uint64 lastPaint = 0;
+    const Uint64 now = SDL_GetTicks64();
+    if (now - lastPaint >= repaintMs)
+        dialog.dirty = 1;
     if (dialog.dirty) {
+        lastPaint = now;
         placeInputMethod(dialog);
         paint(dialog);
     }

@@ -14,6 +14,7 @@ void dropOwnSurface(SoftSurface*& s)
 {
     if (!s)
         return;
+    softFlushFor(s); // an orphan keeps the pixels its pending draws make
     if (--s->refs == 0)
         softDeleteSurface(s);
     else

@@ -147,17 +147,23 @@ int ensureDialogClass()
     return RegisterClassExA(&windowClass) != 0;
 }
 
-// Centred on the owner, or on the desktop; the procedure usually moves it.
+int clamp(int value, int low, int high)
+{
+    return value > high ? high : (value < low ? low : value);
+}
+
+// Centred on the owner, or on the desktop, and inside the screen; the
+// procedure may move it.
 POINT initialPosition(HWND owner, int width, int height)
 {
-    RECT area = {0, 0, 0, 0};
-    if (!GetWindowRect(owner, &area)) {
-        HostDisplayMode desktop = {};
-        hostBackendOps().displayMode(-1, &desktop);
-        area = RECT{0, 0, desktop.width, desktop.height};
-    }
-    return POINT{area.left + ((area.right - area.left - width) >> 1),
-                 area.top + ((area.bottom - area.top - height) >> 1)};
+    HostDisplayMode desktop = {};
+    hostBackendOps().displayMode(-1, &desktop);
+    RECT area = {0, 0, desktop.width, desktop.height};
+    GetWindowRect(owner, &area);
+    const int x = area.left + ((area.right - area.left - width) >> 1);
+    const int y = area.top + ((area.bottom - area.top - height) >> 1);
+    return POINT{clamp(x, 0, desktop.width - width > 0 ? desktop.width - width : 0),
+                 clamp(y, 0, desktop.height - height > 0 ? desktop.height - height : 0)};
 }
 
 void runLoop(HostDialog& dialog)

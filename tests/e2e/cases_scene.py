@@ -6,7 +6,10 @@ import os
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound
 
-SCENE_CHOICE = (400, 176)
+SCENE_CHOICE = (400, 33)
+# The VOICE window button shows on a voiced page once the page's voice plays:
+# left out, so that the pictures hold either way.
+VOICE_BUTTON = [(652, 428, 38, 22)]
 # Mean levels: the music alone is about 1200; silence is 0.
 SILENT = 200
 
@@ -28,7 +31,7 @@ def case_scene(display):
     game.click(*SCENE_CHOICE)
     game.wait_still(PAGE_TEXT)
     game.advance()
-    game.expect("scene_mina", allowed=40, crop=TEXT_AREA)
+    game.expect("scene_mina", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
 
     # F1 says Mina's line again: louder than the music alone just before.
     sound.wait_played(4.0)  # the page's own voice has ended
@@ -39,9 +42,9 @@ def case_scene(display):
         raise AssertionError("the voice is not heard: %d before F1, %d after" % (before, after))
 
     game.advance()
-    game.expect("scene_mina_smile", allowed=40, crop=TEXT_AREA)
+    game.expect("scene_mina_smile", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
     game.advance()
-    game.expect("scene_sou", allowed=40, crop=TEXT_AREA)
+    game.expect("scene_sou", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
     game.quit()
 
 

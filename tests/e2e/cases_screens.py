@@ -9,6 +9,7 @@ SOUND_TAB = (586, 34)
 MUSIC_KNOB = (646, 96)       # at 80 percent
 MUSIC_SLIDER_START = (422, 96)
 PRESSED = (0xE0, 0xB0, 0x40)  # the pressed look of every settings button
+KNOB = (0x88, 0x90, 0xC8)     # a slider knob at rest
 MINA_VOICE = (260, 306)      # her voice switch, on
 
 
@@ -24,6 +25,7 @@ def case_settings(display):
     game.click(*TEXT_FAST)
     game.expect("settings_changed")
     game.click(*SOUND_TAB)
+    game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
     game.drag(MUSIC_KNOB, MUSIC_SLIDER_START, PRESSED)
     game.click(*MINA_VOICE)
     game.expect("settings_sound_changed")

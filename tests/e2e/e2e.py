@@ -9,6 +9,9 @@ import shutil
 import sys
 import tempfile
 
+import cases_controls
+import cases_extras
+import cases_modal
 import cases_saves
 import cases_scene
 import cases_screens
@@ -16,7 +19,8 @@ import cases_start
 from harness import Display, Settings
 
 CASES = {}
-for module in (cases_start, cases_screens, cases_scene, cases_saves):
+for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
+               cases_modal):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

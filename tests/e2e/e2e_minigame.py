@@ -2,7 +2,10 @@
 """End-to-end cases of the demo's card game: the real Vorlinde under Xvfb,
 played with xdotool clicks on the cards to a win, and to a loss with a retry.
 
-usage: e2e_minigame.py VORLINDE_BINARY DEMO_GAME_FOLDER CASE [--update]
+usage: e2e_minigame.py VORLINDE_BINARY DEMO_GAME_FOLDER SCRIPT_TOOL CASE [--update]
+
+The demo's card game is started from a start script of the case's own,
+compiled with the data kit, so that the demo's own road stays as it is.
 
 The opponent's dress tells the kind of the card she shows (green OK, purple
 NG), as her line does for a player; the cases read it off the screen and
@@ -18,8 +21,6 @@ import time
 
 from harness import PAGE_TEXT, Display, Game, Settings, wait_for
 
-# The demo's menu entry of the card game.
-CARD_GAME_CHOICE = (400, 234)
 # Screen points of the table (800 x 600) and points beside their labels
 # where a look tells whether a control is shown.
 PASS = (719, 577)
@@ -54,14 +55,26 @@ def near(colour, target, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
 
 
+# The case's start script: one page, then the demo's card game, again and again.
+START = """0x50 20 u16:1
+label start
+0x00 0 str:"カードゲームの体験版です。"
+0x10 2 u8:2 u8:2 str:"minigame,start"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+SCRIPT_TOOL = None
+
+
 def open_minigame(display):
-    """The demo from its title pages through the menu into the card game."""
-    game = Game(display).start()
-    for _ in range(3):
-        game.advance()
-    game.click(400, 300)
-    game.wait_still("400x200+200+140", "the menu")
-    game.click(*CARD_GAME_CHOICE)
+    """The demo with the case's start script: its page, the card game's
+    first page, then the card table."""
+    game = Game(display)
+    source = os.path.join(Settings.work, "start.vsc")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write(START)
+    subprocess.run([SCRIPT_TOOL, "compile", source, os.path.join(game.folder, "script", "start.sct")], check=True)
+    game.start()
+    game.advance()
     game.wait_still(PAGE_TEXT, "the card game's first page")
     game.click(400, 300)
     game.wait_colour(*RESTART_LOOK, BUTTON_COLOUR, "the card table")
@@ -112,6 +125,12 @@ def wait_turn(game):
     return wait_for(kind, "the opponent's card") == "ok"
 
 
+def wait_page(game):
+    """Waits for the card table to close and the script's page to stand."""
+    wait_for(lambda: not near(game.pixel(*RESTART_LOOK), BUTTON_COLOUR), "the end of the card game")
+    game.wait_still(PAGE_TEXT, "the result's page")
+
+
 def pass_until(game, want_ok):
     for _ in range(6):
         if wait_turn(game) == want_ok:
@@ -136,6 +155,7 @@ def case_minigame_win(display):
     play(game, player_card(3))
     wait_banner(game)
     game.expect("minigame_won_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_page(game)
     game.expect("minigame_result_1", allowed=10, crop=PAGE_TEXT)
     game.quit()
 
@@ -157,6 +177,7 @@ def case_minigame_loss(display):
     play(game, player_card(3))
     wait_shown(game, END_LOOK, RETRY_COLOUR, "the retry panel")
     game.click(*END)
+    wait_page(game)
     game.expect("minigame_result_0", allowed=10, crop=PAGE_TEXT)
     game.quit()
 
@@ -164,15 +185,16 @@ def case_minigame_loss(display):
 CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss}
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4 or sys.argv[3] not in CASES:
+    if len(sys.argv) < 5 or sys.argv[4] not in CASES:
         sys.exit(__doc__)
     Settings.game = os.path.abspath(sys.argv[1])
     Settings.demo = os.path.abspath(sys.argv[2])
+    SCRIPT_TOOL = os.path.abspath(sys.argv[3])
     Settings.update = "--update" in sys.argv
     Settings.work = tempfile.mkdtemp(prefix="vorlinde-e2e-")
     display = Display()
     try:
-        CASES[sys.argv[3]](display)
+        CASES[sys.argv[4]](display)
     finally:
         display.close()
         shutil.rmtree(Settings.work, ignore_errors=True)

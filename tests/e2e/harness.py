@@ -18,7 +18,7 @@ REFERENCE = os.path.join(HERE, "reference")
 # Pixels allowed to differ (anti-aliasing, cursor) before a screenshot fails.
 MAX_DIFFERENT_PIXELS = 200
 # How long a condition may take on a loaded machine before a case fails.
-PATIENCE = 30.0
+PATIENCE = 60.0
 TITLE = "ヴォルリンデ体験版"
 # A spot of the window where no button lies: the pointer rests there so that
 # no hover look gets into a screenshot.

@@ -2,8 +2,11 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include "host/dsound/dsound_test_controls.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -130,4 +133,14 @@ std::string oggTone(int channels, int rate, int frames)
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+int loudestMixedSample(int frames)
+{
+    std::vector<int16_t> out(2 * (size_t)frames);
+    hostHeadlessMixAudio(out.data(), frames);
+    int loudest = 0;
+    for (int16_t sample : out)
+        loudest = std::max(loudest, std::abs((int)sample));
+    return loudest;
 }

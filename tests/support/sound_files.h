@@ -17,5 +17,7 @@ std::string loopingPcmFile(uint32_t loopStart, uint32_t dataLength, const std::s
 std::string stereoPattern(int firstFrame, int frames);
 // A sine tone of the given length in frames, as an Ogg Vorbis stream.
 std::string oggTone(int channels, int rate, int frames);
+// The loudest sample of the next frames of the headless mix (44100 a second).
+int loudestMixedSample(int frames);
 // Puts a 32-bit little-endian value at a byte offset.
 void putU32(std::string& bytes, size_t offset, uint32_t value);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -408,14 +407,7 @@ TEST_F(SettingsScreenTest, EachCategorySwitchOfARowSilencesItsOwnCategory)
     game->vars.kind5[170] = game->vars.kind5[171] = game->vars.kind5[172] = 1;
     ASSERT_EQ(1, game->playEffect(3, "SEH_F01", 0, 100, KindLoop, 0));
     // The loudest sample of the next 20 ms of the mix.
-    auto loudness = [] {
-        std::vector<int16_t> out(2 * 882);
-        hostHeadlessMixAudio(out.data(), 882);
-        int peak = 0;
-        for (int16_t v : out)
-            peak = std::max(peak, std::abs((int)v));
-        return peak;
-    };
+    auto loudness = [] { return loudestMixedSample(882); };
     ASSERT_GT(loudness(), 1000);
     game->openSettingsScreen(0);
     settle();

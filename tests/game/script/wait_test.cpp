@@ -2,7 +2,9 @@
 
 #include "game/script/wait_controller.h"
 #include "host/backend/headless.h"
+#include "host/dsound/dsound_test_controls.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST_F(WaitTest, ScriptWaitsEndByTimeOrClickAsTheirKindSays)
         {1, 2000, {{10500, 0}, {10500, 1}}, 1},
         {1, 2000, {{11999, 0}, {12000, 0}}, 1},
         {2, 2000, {{10500, 1}, {11999, 1}, {12001, 0}}, 2},
-        {5, 1000, {{50000, 1}}, -1},  // no music plays, and clicks do not count
+        {5, 1000, {{50000, 1}}, 0},   // no music plays: its position never comes
         {6, 0, {{10000, 0}}, 0},      // no channel holds a sound: idle at once
         {9, 0, {{10000, 0}}, 0},
         {10, 0, {{90000, 0}, {90000, 1}}, 1},
@@ -65,6 +67,37 @@ TEST_F(WaitTest, ScriptWaitsEndByTimeOrClickAsTheirKindSays)
         EXPECT_EQ(game->wait.kind, endedAt >= 0 ? 0u : c.kind);
         game->wait.clear();
     }
+}
+
+// With music playing the wait holds, clicks or not, until the music reaches
+// its position; music that stops can never reach it, so the wait ends then.
+TEST_F(WaitTest, AMusicPositionWaitHoldsWhileTheMusicPlays)
+{
+    hostDsoundTestReset();
+    folder.write("mus/bgm01.wav", waveFile(1, 2, 44100, 16, stereoPattern(0, 4000)));
+    Payload mark;
+    operands(mark, 0, 1, 1, 0, 1);
+    startWith({Payload().u16(0).u16(100).text("bgm01").record(0x30, 0), Payload().u32(1500).record(0x50, 42),
+               mark.record(0x50, 1), pageRecord()});
+    ASSERT_EQ(1, game->sound.init(reinterpret_cast<HWND>(this)));
+    game->initMusicChannel(0);
+    run();
+    ASSERT_EQ(game->wait.kind, 5u);
+    ASSERT_EQ(1, game->sound.isBgmPlaying());
+    game->script.runRequest = 0;
+    EXPECT_EQ(game->pollWait(game->frameTime + 60000, 1), 1);
+    game->sound.music.playClock = 1500;
+    EXPECT_EQ(game->pollWait(game->frameTime, 0), 0);
+    run();
+    EXPECT_EQ(game->vars.kind1[1], 1);  // the record after the wait ran
+
+    game->startWait(5, 900000);
+    EXPECT_EQ(game->pollWait(game->frameTime, 0), 1);
+    game->stopMusic();
+    EXPECT_EQ(game->pollWait(game->frameTime, 0), 0);
+    EXPECT_EQ(game->script.runRequest, 1u);
+    game->sound.shutdown();
+    hostDsoundTestReset();
 }
 
 TEST_F(WaitTest, AKindNoCommandStartsSwitchesTheScreenButNeverEnds)

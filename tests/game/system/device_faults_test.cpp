@@ -27,15 +27,7 @@ protected:
         hostDsoundTestReset();
     }
     // The loudest sample of the next 10 ms of mixed sound.
-    int loudness()
-    {
-        std::vector<int16_t> out(2 * 441);
-        hostHeadlessMixAudio(out.data(), 441);
-        int loudest = 0;
-        for (int16_t sample : out)
-            loudest = std::max(loudest, std::abs((int)sample));
-        return loudest;
-    }
+    int loudness() { return loudestMixedSample(441); }
     // Frames of 10 ms with their sound; the picture and the frames shown are checked after.
     void framesGoOn(int count)
     {

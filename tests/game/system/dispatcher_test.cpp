@@ -237,6 +237,21 @@ TEST_F(DispatcherTest, WindowButtonActions)
     EXPECT_EQ(game->messageWindow.windowVisible, 0u);
 }
 
+TEST_F(DispatcherTest, AutoGoesOffDuringAScriptWaitAndTheWaitRunsOn)
+{
+    startQuiet();
+    const int autoButton = addButton(0, 0, 40, 40, MessageWindow::AutoButtonId);
+    clickAt(10, 10);
+    ASSERT_EQ(game->messageWindow.autoMode, 1u);
+    game->startWait(WaitTime, 5000);
+
+    clickAt(10, 10);
+    EXPECT_EQ(game->messageWindow.autoMode, 0u);
+    EXPECT_EQ(game->buttons[autoButton].selected, 0);
+    EXPECT_EQ(game->screenMode, ScreenWait);
+    EXPECT_EQ(game->wait.kind, (uint32_t)WaitTime);
+}
+
 TEST_F(DispatcherTest, QuickSaveWhileChoosingGoesThroughTheChoicesLayer)
 {
     startQuiet();

@@ -132,6 +132,28 @@ TEST_F(ScreenTransitionFrameTest, EachKindShowsOldAndNewScreenWhereItShould)
         {20, 0, 20, 20, Red},    {20, 500, 10, 10, Blue},  {20, 500, 30, 30, Red},
         {20, 500, 20, 50, Red},  {20, 1100, 20, 50, Blue},
         {36, 500, 40, 30, Blue}, {35, 0, 40, 30, Red},
+        {5, 400, 76, 30, Blue},  {5, 400, 68, 30, Red},    {5, 400, 60, 30, Blue},
+        {7, 400, 40, 56, Blue},  {7, 400, 40, 48, Red},    {7, 400, 40, 41, Blue},
+        {8, 400, 4, 30, Blue},   {8, 400, 12, 30, Red},    {8, 400, 68, 30, Blue}, {8, 400, 76, 30, Red},
+        {15, 500, 40, 10, Red},  {15, 500, 40, 45, Blue},
+        {18, 500, 40, 5, Red},   {18, 500, 40, 30, Blue},  {18, 500, 40, 52, Red},
+        {19, 500, 40, 5, Blue},  {19, 500, 40, 30, Red},   {19, 500, 40, 52, Blue},
+        {21, 500, 70, 10, Blue}, {21, 500, 50, 10, Red},   {21, 500, 70, 30, Red},  {21, 500, 30, 8, Blue},
+        {22, 500, 70, 50, Blue}, {22, 500, 70, 30, Red},   {22, 500, 50, 50, Red},
+        {23, 500, 10, 50, Blue}, {23, 500, 30, 50, Red},   {23, 500, 10, 30, Red},
+        {25, 500, 60, 30, Blue}, {25, 500, 20, 30, Red},
+        {26, 500, 40, 20, Blue}, {26, 500, 40, 40, Red},
+        {27, 500, 40, 40, Blue}, {27, 500, 40, 20, Red},
+        {29, 500, 60, 30, Red},  {29, 500, 20, 30, Blue},
+        {30, 500, 40, 10, Red},  {30, 500, 40, 40, Blue},
+        {37, 250, 2, 30, Red},   {38, 250, 2, 30, Blue},
+        {41, 500, 40, 5, Red},   {41, 500, 40, 20, Blue},  {41, 500, 40, 40, Blue}, {41, 500, 40, 52, Red},
+        {42, 500, 40, 5, Blue},  {42, 500, 40, 30, Red},   {42, 500, 40, 52, Blue},
+        {43, 50, 4, 30, Blue},   {43, 50, 12, 30, Red},
+        {44, 50, 76, 30, Blue},  {44, 50, 68, 30, Red},
+        {45, 150, 20, 30, Blue}, {45, 150, 60, 30, Red},
+        {46, 150, 60, 30, Blue}, {46, 150, 20, 30, Red},
+        {0, 0, 40, 30, Blue},    {50, 0, 40, 30, Blue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "effect " << c.id << " at " << c.ms << " (" << c.x << ", " << c.y << ")");
@@ -175,6 +197,28 @@ TEST_F(ScreenTransitionFrameTest, MosaicPixelatesTheCapturedOldScreen)
     updateAt(1620);
     EXPECT_EQ(0u, game->transition.running);
     EXPECT_EQ(Blue, at(screen(), 5, 5));
+}
+
+TEST_F(ScreenTransitionFrameTest, MosaicThenFadeBringsTheNewScreenInOverThePixelatedOld)
+{
+    std::vector<uint32_t> old((size_t)W * H, Red);
+    old[5 * W + 5] = Green;
+    begin(33, &old);
+    updateAt(0);
+    EXPECT_EQ(Red, at(screen(), 0, 0));
+    updateAt(1000);  // blocks of 10
+    EXPECT_EQ(Green, at(screen(), 0, 0));
+    updateAt(1010);  // the fade begins over the pixelated picture
+    std::vector<uint32_t> pixels = screen();
+    EXPECT_EQ(Green, at(pixels, 9, 9));
+    EXPECT_EQ(Red, at(pixels, 15, 15));
+    updateAt(1260);
+    const uint32_t half = at(screen(), 0, 0);
+    EXPECT_NEAR(127, (int)((half >> 8) & 0xFF), 2);
+    EXPECT_NEAR(127, (int)(half & 0xFF), 2);
+    updateAt(1520);
+    EXPECT_EQ(0u, game->transition.running);
+    EXPECT_EQ(Blue, at(screen(), 0, 0));
 }
 
 TEST_F(ScreenTransitionFrameTest, TheOldFrameStaysFrozenWhileTheSceneGoesIntoTheOtherTarget)
@@ -329,6 +373,29 @@ TEST_F(ScreenTransitionFrameTest, AFlashWithoutItsTextureIsNotStarted)
     EXPECT_EQ(0, game->startFlash(0, 255, 255, 255, 100, 200, 300));
     d3dTestFailCall(D3dCall::CreateTexture, D3D_OK, 0, 0);
     EXPECT_EQ(0u, game->effects.flashActive);
+}
+
+// The zoom swap moves its pieces 250 pixels: it needs the real window size.
+TEST_F(FlashFrameTest, ZoomSwapShrinksTheOldScreenAsideThenGrowsTheNewIntoPlace)
+{
+    begin(34);
+    updateAt(0);
+    EXPECT_EQ(Red, at(screen(), 400, 300));
+    updateAt(500);  // old at 0.75 about x 275 over the new at 0.375 about x 525
+    std::vector<uint32_t> pixels = screen();
+    EXPECT_EQ(Red, at(pixels, 300, 300));
+    EXPECT_EQ(Blue, at(pixels, 620, 300));
+    EXPECT_EQ(Black, at(pixels, 750, 300));
+    updateAt(1010);  // the second stage begins
+    EXPECT_EQ(1u, game->transition.running);
+    updateAt(1510);  // new at 0.75 about x 525 over the old at 0.375 about x 275
+    pixels = screen();
+    EXPECT_EQ(Blue, at(pixels, 300, 300));
+    EXPECT_EQ(Red, at(pixels, 150, 300));
+    EXPECT_EQ(Black, at(pixels, 50, 300));
+    updateAt(2020);
+    EXPECT_EQ(0u, game->transition.running);
+    EXPECT_EQ(Blue, at(screen(), 50, 300));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/platform/program_shell.h"
+#include "host/win32/entry.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -63,6 +65,30 @@ TEST_F(SystemDefaultsTest, SavedSpeedsReachTheWindowInsideItsTables)
         EXPECT_EQ(game->messageWindow.autoSpeed, c.windowAuto) << (int)c.autoSpeed;
         EXPECT_EQ(game->vars.kind5[104], 1);
     }
+}
+
+// The speeds the settings screen shows are the ones the window types with,
+// from the first start on; a later start takes the saved ones.
+TEST_F(SystemDefaultsTest, TheFirstStartTypesAtTheConfiguredSpeeds)
+{
+    writeStartScript();
+    writeSystemConfig("[SYSTEM]\r\nSYS_DEF_TEXTSPEED = 4\r\nSYS_DEF_AUTOSPEED = 0\r\n");
+    auto game = makeGame();
+    ASSERT_NE(game->messageWindow.textSpeed, 4);
+    ASSERT_EQ(startGame(*game, hostModuleInstance()), 1);
+    EXPECT_EQ(game->messageWindow.textSpeed, game->vars.kind5[20]);
+    EXPECT_EQ(game->messageWindow.textSpeed, 4);
+    EXPECT_EQ(game->messageWindow.autoSpeed, 0);
+    game->vars.kind5[20] = 1;
+    game->shutdown();
+    game.reset();
+
+    SetUp();
+    auto next = makeGame();
+    ASSERT_EQ(startGame(*next, hostModuleInstance()), 1);
+    EXPECT_EQ(next->messageWindow.textSpeed, 1);
+    EXPECT_EQ(next->messageWindow.autoSpeed, 0);
+    next->shutdown();
 }
 
 TEST_F(SystemDefaultsTest, SoundVolumesRepeatAMissingField)

@@ -54,15 +54,7 @@ protected:
     }
 
     // The loudest sample of the next 50 ms of the mix.
-    int loudness()
-    {
-        std::vector<int16_t> out(2 * 2205);
-        hostHeadlessMixAudio(out.data(), 2205);
-        int peak = 0;
-        for (int16_t v : out)
-            peak = std::max(peak, std::abs((int)v));
-        return peak;
-    }
+    int loudness() { return loudestMixedSample(2205); }
 
     // The window drawn alone; the VOICE button lies at (250, 410) on it.
     uint32_t voiceButtonPixel()

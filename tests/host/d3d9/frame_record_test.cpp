@@ -313,4 +313,24 @@ TEST_F(FrameChangeTest, FramesAfterALossPresentInFullThenSettle)
     EXPECT_TRUE(isEmpty(played.changes[4]));
 }
 
+TEST_F(FrameChangeTest, ABackBufferHeldPastItsDeviceKeepsThePixelsOfPendingCalls)
+{
+    RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p = params(window.hwnd());
+    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.hwnd(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
+                  &device),
+        D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 0, 0), D3D_OK);
+    drop(device);
+    drop(direct3d);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(((const uint32_t*)locked.pBits)[screenWidth * screenHeight - 1], 0xFF336699u);
+    back->UnlockRect();
+    back->Release();
+}
+
 } // namespace

@@ -383,6 +383,37 @@ TEST_F(DialogTest, OwnerGetsNoInputButItsPaintWhileTheDialogIsOpen)
     EXPECT_TRUE(owner.messagesOf(WM_KEYDOWN).empty());
 }
 
+TEST_F(DialogTest, OpensCentredOnItsOwnerInsideTheScreen)
+{
+    RecordingWindow owner;
+    const struct {
+        const char* what;
+        int x, y;  // the owner's 806 x 629 window on the 1920 x 1080 desktop
+        bool centred;
+    } cases[] = {
+        {"away from the corner", 300, 200, true},
+        {"hanging off the lower right", 1700, 900, false},
+        {"hanging off the upper left", -700, -600, false},
+    };
+    for (const auto& c : cases) {
+        MoveWindow(owner.hwnd(), c.x, c.y, 806, 629, FALSE);
+        seen = ProcedureLog{};
+        hostHeadlessQueueDialogDriver([](HWND dialog, void*) { EndDialog(dialog, 0); }, nullptr);
+        const int before = hostHeadlessDialogCount();
+        run(owner.hwnd());
+        ASSERT_EQ(before + 1, hostHeadlessDialogCount()) << c.what;
+        const RECT r = hostHeadlessDialog(before)->rect;
+        EXPECT_GE(r.left, 0) << c.what;
+        EXPECT_GE(r.top, 0) << c.what;
+        EXPECT_LE(r.right, 1920) << c.what;
+        EXPECT_LE(r.bottom, 1080) << c.what;
+        if (c.centred) {
+            EXPECT_EQ(c.x + ((806 - (r.right - r.left)) >> 1), r.left) << c.what;
+            EXPECT_EQ(c.y + ((629 - (r.bottom - r.top)) >> 1), r.top) << c.what;
+        }
+    }
+}
+
 TEST_F(DialogTest, QuitEndsTheDialogAndStaysForTheProgramLoop)
 {
     hostHeadlessQueueDialogDriver([](HWND, void*) { PostQuitMessage(3); }, nullptr);

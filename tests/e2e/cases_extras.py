@@ -1,0 +1,84 @@
+"""The extra screens: the script-built choice screen with the mode menu bar,
+the gallery before and after the scene unlocked its pictures, its picture
+viewer, and the character viewer."""
+import time
+
+from cases_start import TEXT_AREA
+from harness import PAGE_TEXT, Game
+
+# The menu's choices (demo/script/start.vsc), centred one under the other.
+MENU = {"scene": (400, 33), "map": (400, 91), "gallery": (400, 149), "chara": (400, 207)}
+STREET = (420, 360)          # a place of the map
+BAR = (100, 20)              # the top strip: the mode menu bar shows there
+BAR_SETTINGS = (605, 20)     # its settings button
+NIGHT_SET = (160, 165)       # the gallery's first picture set
+COUNTS = "520x40+40+200"     # the seen counts of the picture sets ("%2d/%2d")
+NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
+
+
+def to_menu(game):
+    game.wait_still(PAGE_TEXT)
+    for _ in range(3):
+        game.advance()
+    game.click(400, 300)
+    game.expect("menu_choices", crop=TEXT_AREA)
+
+
+def case_extras(display):
+    game = Game(display).start()
+    to_menu(game)
+
+    # The map: a place lights under the pointer; the bar shows in its strip
+    # and its buttons work (settings, and back with a right click).
+    game.click(*MENU["map"])
+    game.move(*STREET)
+    game.expect("map_place_lit")
+    game.move(*BAR)
+    game.expect("map_menu_bar")
+    game.click(*BAR_SETTINGS)
+    game.expect("settings_opened")
+    game.right_click()
+    game.move(*STREET)
+    game.expect("map_place_lit")
+    game.click(*STREET)
+    game.expect("map_street", allowed=10, crop=TEXT_AREA)
+    game.advance()
+    game.click(400, 300)
+    game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA)
+
+    # The gallery before the scene: nothing seen.
+    game.click(*MENU["gallery"])
+    game.expect("gallery_locked_counts", crop=COUNTS)
+    game.right_click()
+    game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
+
+    # The scene, passed with Ctrl held (a click every frame) up to the menu's
+    # choices again, unlocks the night picture.
+    game.click(400, 300)
+    game.click(*MENU["scene"])
+    game.display.xdotool("windowfocus", game.window)
+    game.display.xdotool("keydown", "ctrl")
+    try:
+        game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA, patience=120)
+    finally:
+        game.display.xdotool("keyup", "ctrl")
+    game.click(*MENU["gallery"])
+    game.expect("gallery_unlocked_counts", crop=COUNTS)
+    game.click(*NIGHT_SET)
+    game.expect("gallery_viewer_night")
+    game.click(400, 300)
+    game.expect("gallery_unlocked_counts", crop=COUNTS)
+    game.right_click()
+    game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
+
+    # The character viewer: the next character, then her next face.
+    game.click(400, 300)
+    game.click(*MENU["chara"])
+    game.expect("chara_viewer")
+    game.click(*NEXT_CHARACTER)
+    game.click(*NEXT_FACE)
+    game.expect("chara_viewer_sou_smile")
+    game.quit()
+
+
+CASES = {"extras": case_extras}

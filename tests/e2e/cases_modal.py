@@ -1,0 +1,62 @@
+"""Modal boxes and dialogs: where the Esc question sits, what a click beside
+it does, and the name dialog's texts."""
+import os
+import re
+import subprocess
+
+from harness import Game, compare_screenshot, wait_for
+
+SCREEN = (1280, 1024)  # the Display's screen
+# The click-wait mark in the corner animates: page comparisons leave it out.
+TEXT_AREA = "700x600+0+0"
+
+
+def geometry(display, window):
+    """(x, y, width, height) of a window on the screen."""
+    info = subprocess.run(["xwininfo", "-id", window], env=display.env, capture_output=True, text=True,
+                          timeout=20, check=True).stdout
+    field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+    return field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+
+
+def case_box_on_owner(display):
+    """The Esc question lies centred on the game window inside the screen, and
+    a click on the game beside it does not pass the page once it is answered."""
+    game = Game(display).start()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
+    gx, gy, gw, gh = geometry(display, game.window)
+    if gx == 0 and gy == 0:
+        raise AssertionError("the game window sits at the screen's corner: the case would show nothing")
+    game.key("Escape")
+    question = display.wait_window("確認")
+    bx, by, bw, bh = geometry(display, question)
+    if abs(2 * bx + bw - (2 * gx + gw)) > 2 or abs(2 * by + bh - (2 * gy + gh)) > 2:
+        raise AssertionError("the box at %d,%d %dx%d is not centred on the game at %d,%d %dx%d"
+                             % (bx, by, bw, bh, gx, gy, gw, gh))
+    if bx < 0 or by < 0 or bx + bw > SCREEN[0] or by + bh > SCREEN[1]:
+        raise AssertionError("the box at %d,%d %dx%d leaves the screen" % (bx, by, bw, bh))
+    # A click on the game beside the box, then No.
+    game.click(60, 60)
+    display.press(question, "Escape")
+    wait_for(lambda: not display.windows("確認"), "the question to close")
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA, settle=2.0)
+    # The game takes the next click as ever.
+    game.click(400, 300)
+    game.expect("demo_second_page", allowed=10, crop=TEXT_AREA)
+    game.quit()
+
+
+def case_name_dialog(display):
+    """A script that asks for the hero's name first: the dialog's label is
+    whole, inside the dialog."""
+    game = Game(display, "name-game")
+    source = os.path.join(game.folder, "name.vsc")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write('0x50 20 u16:1\n0x00 20 u8:0\n0x00 0 str:"name"\n')
+    subprocess.run([os.environ["VORLINDE_SCRIPT_TOOL"], "compile", source,
+                    os.path.join(game.folder, "script", "start.sct")], check=True, stdout=subprocess.DEVNULL)
+    game.start()
+    compare_screenshot(display, display.wait_window("名前の入力"), "name_dialog")
+
+
+CASES = {"box_on_owner": case_box_on_owner, "name_dialog": case_name_dialog}
