@@ -1,16 +1,19 @@
 """The window and the media: the close button as a window manager sends it,
-and the demo's movie."""
+the demo's movie, and a voice replayed from the text log."""
 import os
 import subprocess
 import time
 
 from cases_extras import to_menu
+from cases_scene import SILENT, VOICE_BUTTON
 from cases_start import TEXT_AREA
-from harness import Game, different_pixels, expect_exit, wait_for
+from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, expect_exit, wait_for
 
 QUESTION = "400x160+200+220"   # the in-game message box
 YES, NO = (315, 340), (485, 340)
 MOVIE = (400, 323)             # the menu's movie choice
+SCENE = (400, 33)
+REPLAY = (64, 467)             # the text log's voice button of Mina's line
 SYSTEM_SAVE_SIZE = 1036314
 
 
@@ -74,4 +77,27 @@ def case_movie(display):
     game.quit()
 
 
-CASES = {"close_button": case_close_button, "movie": case_movie}
+def case_backlog_replay(display):
+    path = os.path.join(Settings.work, "sound.raw")
+    game = Game(display).start(sound=path)
+    sound = Sound(path)
+    to_menu(game)
+    game.click(*SCENE)
+    game.wait_still(PAGE_TEXT)
+    game.advance()
+    game.expect("scene_mina", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
+    sound.wait_played(4.0)  # the page's own voice has ended
+    game.wheel(up=True)
+    game.expect("backlog_voiced")
+    before = sound.levels(*sound.wait_played(1.0), 1.0)[0]
+    game.click(*REPLAY)
+    after = max(sound.levels(*sound.wait_played(2.0), 0.5))
+    if after < before * 1.3 + SILENT:
+        raise AssertionError("the voice is not heard: %d before, %d after the replay" % (before, after))
+    print("levels: %d before the replay, %d after" % (before, after))
+    game.right_click()
+    game.expect("scene_mina", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
+    game.quit()
+
+
+CASES = {"close_button": case_close_button, "movie": case_movie, "backlog_replay": case_backlog_replay}
