@@ -6,6 +6,8 @@ Every step waits for a condition (a window, a matching screenshot, a file, a
 sound) with a deadline instead of sleeping a fixed time, so that a machine
 under load only makes a case slower, not wrong."""
 import array
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -207,6 +209,45 @@ def expect_exit(process, timeout=PATIENCE):
         raise AssertionError("the game did not end")
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close(display, window):
+    """The close button as a window manager passes it on: a WM_PROTOCOLS
+    client message with WM_DELETE_WINDOW to the window (Xvfb has no manager)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.env["DISPLAY"].encode())
+    if not connection:
+        raise RuntimeError("cannot open the display")
+    try:
+        event = _Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = int(window, 16)
+        event.client.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(connection, event.client.window, 0, 0, ctypes.byref(event)):
+            raise RuntimeError("XSendEvent failed")
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 def start_in(display, folder, binary=None, env=None):
     program = subprocess.Popen([binary or Settings.game], cwd=folder, env=env or display.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -331,6 +372,9 @@ class Game:
 
     def key(self, name):
         self.display.press(self.window, name)
+
+    def close_button(self):
+        send_close(self.display, self.window)
 
     def hold_key(self, name, seconds):
         self.display.xdotool("windowfocus", self.window)
