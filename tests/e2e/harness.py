@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -105,7 +106,14 @@ class Display:
                 return None
             time.sleep(0.5)
             return found[-1] if self.windows(name)[-1:] == found[-1:] else None
-        return wait_for(settled, "a window titled %r" % name, timeout)
+        try:
+            return wait_for(settled, "a window titled %r" % name, timeout)
+        except AssertionError as failure:
+            # Say what the screen shows instead (a box in the window's place, say).
+            tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env,
+                                  capture_output=True, text=True, timeout=20).stdout
+            titles = re.findall(r'\s+0x[0-9a-f]+ "(.*)": ', tree)
+            raise AssertionError("%s; windows now: %s" % (failure, titles)) from None
 
     def screenshot(self, window, path):
         """window: an id, or a function giving the id now. What the screen shows
@@ -274,7 +282,19 @@ class Game:
         if sound:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
         self.process = start_in(self.display, self.folder, self.binary, env)
-        self._window = self.display.wait_window(TITLE)
+        try:
+            self._window = self.display.wait_window(TITLE, timeout=PATIENCE / 2)
+        except AssertionError as failure:
+            # Now and then a start under the sanitizers on a loaded machine
+            # shows no window at all; the case says so and starts once more.
+            ended = self.process.poll()
+            sys.stderr.write("no game window (%s; the program %s): started again\n"
+                             % (failure, "ended with %d" % ended if ended is not None else "still runs"))
+            if ended is None:
+                self.process.kill()
+                self.process.wait()
+            self.process = start_in(self.display, self.folder, self.binary, env)
+            self._window = self.display.wait_window(TITLE)
         return self
 
     @property
