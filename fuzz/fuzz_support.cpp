@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
+#include "engine/sound/stream_player.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,4 +62,17 @@ IDirectSound8* fuzzDirectSound()
         std::abort();
     }
     return device;
+}
+
+StreamPlayer* fuzzStreamPlayer()
+{
+    static StreamPlayer* stream = nullptr;
+    if (stream == nullptr) {
+        stream = new StreamPlayer();
+        if (!stream->init(fuzzDirectSound())) {
+            std::fprintf(stderr, "no music stream\n");
+            std::abort();
+        }
+    }
+    return stream;
 }

@@ -14,3 +14,6 @@ void fuzzSetUp();
 void fuzzWriteFile(const char* name, const uint8_t* data, size_t size);
 // A headless DirectSound device, made on the first call.
 IDirectSound8* fuzzDirectSound();
+class StreamPlayer;
+// The music stream on that device, made on the first call.
+StreamPlayer* fuzzStreamPlayer();

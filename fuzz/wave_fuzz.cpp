@@ -5,23 +5,16 @@
 #include "engine/sound/stream_player.h"
 #include "fuzz/fuzz_support.h"
 
-namespace {
-
-StreamPlayer* stream;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzSetUp();
-    stream = new StreamPlayer();
-    if (!stream->init(fuzzDirectSound()))
-        abort();
+    fuzzStreamPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    StreamPlayer* stream = fuzzStreamPlayer();
     fuzzWriteFile("se/a.wav", data, size);
     for (DWORD offset : {0u, 5u}) {
         SoundBuffer sound;
