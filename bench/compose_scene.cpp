@@ -1,22 +1,24 @@
-// One novel frame at 800 x 600, drawn as the engine draws it (through the
-// D3DX sprite object of the software device) and, in the same run, the same
-// layers composited by pixman with OVER. The "ratio" counter is device time
-// over pixman time.
+// One novel frame, drawn as the engine draws it (through the D3DX sprite
+// object of the software device) and, in the same run, the same layers
+// composited by pixman with OVER: the reference scene (background, three
+// large characters, a window panel at opacity 204, ten buttons) and frames of
+// many small alpha sprites, at 800 x 600 and 1920 x 1080. The "ratio" counter
+// is device time over pixman time; both sides' pixels must agree within 2 a
+// channel, or the bench stops with an error.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/d3d9/d3d9_test_controls.h"
 #include "host/d3d9/d3dx9.h"
 
 namespace {
-
-constexpr int screenWidth = 800;
-constexpr int screenHeight = 600;
 
 // Straight-alpha A8R8G8B8 picture.
 struct Picture {
@@ -34,9 +36,9 @@ struct Layer {
 
 uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 
-Picture background()
+Picture background(int width, int height)
 {
-    Picture p{screenWidth, screenHeight, std::vector<uint32_t>((size_t)screenWidth * screenHeight)};
+    Picture p{width, height, std::vector<uint32_t>((size_t)width * height)};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             p.pixels[(size_t)y * p.width + x] = argb(255, x * 255 / p.width, y * 255 / p.height, (x ^ y) & 255);
@@ -44,13 +46,15 @@ Picture background()
 }
 
 // A figure: an opaque rounded body with soft edges, transparent around it.
-Picture character(uint32_t tint)
+Picture character(int height, uint32_t tint)
 {
-    Picture p{300, 550, std::vector<uint32_t>(300 * 550)};
+    const int width = height * 6 / 11;
+    const double k = height / 550.0;
+    Picture p{width, height, std::vector<uint32_t>((size_t)width * height)};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
-            double dx = (x - 150) / 120.0, dy = (y - 300) / 250.0;
-            double head = std::hypot((x - 150) / 60.0, (y - 90) / 70.0);
+            double dx = (x - width / 2.0) / (120.0 * k), dy = (y - 300.0 * k) / (250.0 * k);
+            double head = std::hypot((x - width / 2.0) / (60.0 * k), (y - 90.0 * k) / (70.0 * k));
             double d = std::fmin(std::hypot(dx, dy), head);
             double a = std::fmin(1.0, std::fmax(0.0, (1.0 - d) * 40));
             uint32_t shade = (uint32_t)(x + y) & 63;
@@ -73,22 +77,62 @@ Picture panel(int w, int h, uint32_t colour)
     return p;
 }
 
+// A small effect picture: a disc, opaque in its middle, fading to nothing
+// over its outer half, the corners transparent, with a checked pattern.
+// Channels are 0 or 255 only, so that premultiplying loses nothing and the
+// two sides round alike even where many sprites overlap.
+Picture spark(int size, uint32_t tint)
+{
+    Picture p{size, size, std::vector<uint32_t>((size_t)size * size)};
+    const double radius = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double r = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+            double a = std::fmin(1.0, std::fmax(0.0, (1.0 - r) * 2));
+            uint32_t check = ((x / 10 + y / 10) & 1) ? 0x0000FF00u : 0;
+            p.pixels[(size_t)y * size + x] = argb((uint32_t)(a * 255 + 0.5), 0, 0, 0) | (tint ^ check);
+        }
+    return p;
+}
+
+constexpr int sparkSize = 160;
+
 struct Scene {
-    Picture back = background();
-    Picture people[3] = {character(0xF0C8A0), character(0xA0C8F0), character(0xC8F0A0)};
-    Picture window = panel(780, 160, 0x203050);
-    Picture button = panel(120, 40, 0x8090C0);
+    int width;
+    int height;
+    std::vector<Picture> pictures;
     std::vector<Layer> layers;
 
-    Scene()
+    // sprites 0: the reference scene; otherwise that many small sprites.
+    Scene(int screenWidth, int screenHeight, int sprites) : width(screenWidth), height(screenHeight)
     {
-        layers.push_back({&back, 0, 0, 255});
-        const int xs[3] = {40, 250, 460};
-        for (int i = 0; i < 3; ++i)
-            layers.push_back({&people[i], xs[i], 40, 255});
-        layers.push_back({&window, 10, 430, 204});
-        for (int i = 0; i < 10; ++i)
-            layers.push_back({&button, 10 + (i % 5) * 130, i < 5 ? 10 : 60, 255});
+        // Layers point into `pictures`, which must not move once filled.
+        pictures.reserve(8);
+        if (sprites == 0) {
+            pictures.push_back(background(width, height));
+            const uint32_t tints[3] = {0xF0C8A0, 0xA0C8F0, 0xC8F0A0};
+            for (uint32_t tint : tints)
+                pictures.push_back(character(height * 11 / 12, tint));
+            pictures.push_back(panel(width - 20, height * 4 / 15, 0x203050));
+            pictures.push_back(panel(120, 40, 0x8090C0));
+            layers.push_back({&pictures[0], 0, 0, 255});
+            for (int i = 0; i < 3; ++i)
+                layers.push_back({&pictures[1 + i], width / 20 + i * width * 21 / 80, height / 15, 255});
+            layers.push_back({&pictures[4], 10, height - 10 - pictures[4].height, 204});
+            for (int i = 0; i < 10; ++i)
+                layers.push_back({&pictures[5], 10 + (i % 5) * 130, i < 5 ? 10 : 60, 255});
+            return;
+        }
+        const uint32_t tints[4] = {0xFFFF00, 0x00FFFF, 0xFF00FF, 0x0000FF};
+        for (uint32_t tint : tints)
+            pictures.push_back(spark(sparkSize, tint));
+        uint32_t seed = 12345;
+        auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return (int)((seed >> 8) % (uint32_t)range);
+        };
+        for (int i = 0; i < sprites; ++i)
+            layers.push_back({&pictures[i % 4], next(width - sparkSize + 1), next(height - sparkSize + 1), 255});
     }
 };
 
@@ -111,8 +155,8 @@ struct DeviceSide {
     {
         direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = screenWidth;
-        p.BackBufferHeight = screenHeight;
+        p.BackBufferWidth = (UINT)scene.width;
+        p.BackBufferHeight = (UINT)scene.height;
         p.BackBufferCount = 1;
         p.SwapEffect = D3DSWAPEFFECT_COPY;
         p.Windowed = TRUE;
@@ -181,18 +225,36 @@ struct DeviceSide {
         }
         device->EndScene();
     }
+
+    std::vector<uint32_t> pixels(const Scene& scene)
+    {
+        std::vector<uint32_t> out((size_t)scene.width * scene.height);
+        IDirect3DSurface9* back = nullptr;
+        D3DLOCKED_RECT locked;
+        if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))
+            || FAILED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            fprintf(stderr, "compose_scene: the back buffer cannot be read\n");
+            exit(1);
+        }
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x)
+                out[(size_t)y * scene.width + x] = ((const uint32_t*)locked.pBits)[(size_t)y * (locked.Pitch / 4) + x];
+        back->UnlockRect();
+        back->Release();
+        return out;
+    }
 };
 
 // The reference: premultiplied copies of the same pictures, OVER a screen.
 struct PixmanSide {
     std::vector<std::vector<uint32_t>> premultiplied;
     std::vector<pixman_image_t*> images;
-    std::vector<uint32_t> screen = std::vector<uint32_t>((size_t)screenWidth * screenHeight);
+    std::vector<uint32_t> screen;
     pixman_image_t* target;
 
-    explicit PixmanSide(const Scene& scene)
+    explicit PixmanSide(const Scene& scene) : screen((size_t)scene.width * scene.height)
     {
-        target = pixman_image_create_bits(PIXMAN_x8r8g8b8, screenWidth, screenHeight, screen.data(), screenWidth * 4);
+        target = pixman_image_create_bits(PIXMAN_x8r8g8b8, scene.width, scene.height, screen.data(), scene.width * 4);
         for (const Layer& layer : scene.layers) {
             const Picture& pic = *layer.picture;
             std::vector<uint32_t> pm(pic.pixels.size());
@@ -217,7 +279,7 @@ struct PixmanSide {
     void compose(const Scene& scene)
     {
         pixman_color_t black{0, 0, 0, 0xFFFF};
-        pixman_box32_t all{0, 0, screenWidth, screenHeight};
+        pixman_box32_t all{0, 0, scene.width, scene.height};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, target, &black, 1, &all);
         for (size_t i = 0; i < scene.layers.size(); ++i) {
             const Layer& layer = scene.layers[i];
@@ -236,11 +298,38 @@ struct PixmanSide {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void BM_ComposeScene(benchmark::State& state)
+// Stops the run when the two sides do not show the same picture.
+void checkAgreement(const Scene& scene, DeviceSide& device, PixmanSide& pixman)
 {
-    Scene scene;
+    device.compose(scene);
+    pixman.compose(scene);
+    const std::vector<uint32_t> drawn = device.pixels(scene);
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) {
+            int d = std::abs((int)((drawn[i] >> shift) & 255) - (int)((pixman.screen[i] >> shift) & 255));
+            if (d > worst) {
+                worst = d;
+                worstAt = i;
+            }
+        }
+    if (worst > 2) {
+        fprintf(stderr, "compose_scene: %d x %d, %zu layers: the device and pixman differ by %d at (%zu, %zu): %08X vs %08X\n",
+            scene.width, scene.height, scene.layers.size(), worst, worstAt % scene.width, worstAt / scene.width,
+            drawn[worstAt], pixman.screen[worstAt]);
+        exit(1);
+    }
+}
+
+// Arguments: screen width, height, and 0 for the reference scene or a count
+// of small sprites.
+void BM_Compose(benchmark::State& state)
+{
+    Scene scene((int)state.range(0), (int)state.range(1), (int)state.range(2));
     DeviceSide device(scene);
     PixmanSide pixman(scene);
+    checkAgreement(scene, device, pixman);
     double deviceTime = 0, pixmanTime = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -261,7 +350,7 @@ void BM_ComposeScene(benchmark::State& state)
 // Each side alone, with the caches to itself.
 void BM_DeviceOnly(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene((int)state.range(0), (int)state.range(1), (int)state.range(2));
     DeviceSide device(scene);
     for (auto _ : state)
         device.compose(scene);
@@ -269,15 +358,25 @@ void BM_DeviceOnly(benchmark::State& state)
 
 void BM_PixmanOnly(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene((int)state.range(0), (int)state.range(1), (int)state.range(2));
     PixmanSide pixman(scene);
     for (auto _ : state)
         pixman.compose(scene);
 }
 
-BENCHMARK(BM_ComposeScene)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeviceOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanOnly)->Unit(benchmark::kMillisecond);
+void cases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"width", "height", "sprites"});
+    for (int sprites : {0, 10, 50, 200}) {
+        b->Args({800, 600, sprites});
+        b->Args({1920, 1080, sprites});
+    }
+}
+
+BENCHMARK(BM_Compose)->Apply(cases)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeviceOnly)->Apply(cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanOnly)->Apply(cases)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 """Runs every bench of bench/ against its reference and prints one line per
 figure: the idle loop (median of five runs of 5 s, against its goal), the
 renderer against pixman and the text outline against the direct filter
-(Google Benchmark's ratio counters), transition frames against a plain
+(Google Benchmark's ratio counters; medians where a bench repeats), transition frames against a plain
 frame (medians of five), and the resident size over 60 s of play and of
 skip mode.
 
@@ -29,14 +29,15 @@ def idle(build, extra, goal, label):
 
 
 def google(build, name, label):
+    # Benches with repetitions report aggregates: their medians are printed.
     out = subprocess.run([os.path.join(build, "bench", name), "--benchmark_format=json",
                           "--benchmark_filter=manual_time|ComposeScene"],
-                         capture_output=True, text=True, check=True).stdout
+                         stdout=subprocess.PIPE, text=True, check=True).stdout
     for b in json.loads(out)["benchmarks"]:
-        if "ratio" in b:
+        if "ratio" in b and b.get("aggregate_name", "median") == "median":
             extra = " ".join("%s %.3f" % (k, v) for k, v in b.items() if k.endswith("_ms"))
-            print("%-44s %6.3f x its reference (%s)" % (label + " " + b["name"].split("/manual")[0], b["ratio"],
-                                                        extra))
+            case = b["run_name"].split("/min_time")[0].split("/manual")[0]
+            print("%-44s %6.3f x its reference (%s)" % (label + " " + case, b["ratio"], extra))
 
 
 def main():
