@@ -360,19 +360,21 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 contiguous = contiguous && cols[k] == cols[k - 1] + 1;
             }
         }
-        // Transparent texels change nothing under these blends, and runs of
-        // opaque ones take the quicker kernels for opaque sources.
+        // Transparent texels change nothing under these blends.
         const TexelSpan* spans = texture.spans;
         bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
             && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
-        bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over;
+        // Modulated, the opaque run takes a quicker kernel of its own;
+        // unmodulated, the kernel copies opaque groups as it goes.
+        bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over && colour != 0xFFFFFFFFu;
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
             int ty = texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
             const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             if (contiguous && py + 2 < rowEnd) {
-                // Texture rows often begin a new page, where the hardware
-                // prefetcher stops: the row after next is asked for now.
+                // Texture and target rows often begin a new page, where the
+                // hardware prefetcher stops: the row after next of both is
+                // asked for now.
                 int ahead = texelIndex(toIndex(vStart + ((double)py + 2 - top) * vScale), texture.height, state.wrapV);
                 int from = 0, to = columns;
                 if (skipClear) {
@@ -380,8 +382,11 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                     to = std::min(columns, spans[ahead].visibleEnd - cols[0]);
                 }
                 const char* next = (const char*)(texture.pixels + (size_t)ahead * texture.width + cols[0]);
-                for (int offset = from * 4; offset < to * 4; offset += 64)
+                const char* nextRow = (const char*)(row + 2 * (size_t)target.width);
+                for (int offset = from * 4; offset < to * 4; offset += 64) {
                     __builtin_prefetch(next + offset);
+                    __builtin_prefetch(nextRow + offset, 1);
+                }
             }
             if (skipClear) {
                 const TexelSpan& span = spans[ty];

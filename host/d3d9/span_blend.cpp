@@ -1,6 +1,7 @@
 #include "host/d3d9/span_blend.h"
 
 #include "host/d3d9/d3d9.h"
+#include "host/d3d9/span_kernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,107 +61,56 @@ uint32_t blendPixel(uint32_t s, uint32_t d, const BlendSetup& blend)
 
 #if defined(__SSE2__)
 
-inline __m128i div255x8(__m128i x)
-{
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-inline __m128i alphaLanes(__m128i p16)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// Two pixels in 16-bit lanes, each modulated by the multiplier lanes.
-inline __m128i modulate8(__m128i p16, __m128i m16) { return div255x8(_mm_mullo_epi16(p16, m16)); }
-
-template <BlendKind kind, bool modulate>
-void blendSpanSse(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i orMask = _mm_set1_epi32((int)srcOr);
-    const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)mul), zero);
-    const __m128i full = _mm_set1_epi16(255);
-    int i = 0;
-    const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_or_si128(_mm_loadu_si128((const __m128i*)(src + i)), orMask);
-        if (kind != BlendKind::Replace) {
-            // Whole groups of transparent texels leave the target alone, and
-            // without modulation opaque ones are plain copies.
-            __m128i alpha = _mm_and_si128(s, opaque);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
-                continue;
-            if (!modulate && kind == BlendKind::Over
-                && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
-                _mm_storeu_si128((__m128i*)(dst + i), s);
-                continue;
-            }
-        }
-        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        if (modulate) {
-            slo = modulate8(slo, m16);
-            shi = modulate8(shi, m16);
-            s = _mm_packus_epi16(slo, shi);
-        }
-        if (kind == BlendKind::Replace) {
-            _mm_storeu_si128((__m128i*)(dst + i), s);
-            continue;
-        }
-        __m128i alo = alphaLanes(slo), ahi = alphaLanes(shi);
-        __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
-        if (kind == BlendKind::Over) {
-            __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-            __m128i rlo = div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_xor_si128(alo, full))));
-            __m128i rhi = div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_xor_si128(ahi, full))));
-            _mm_storeu_si128((__m128i*)(dst + i), _mm_packus_epi16(rlo, rhi));
-        } else {
-            __m128i rlo = div255x8(_mm_mullo_epi16(slo, alo));
-            __m128i rhi = div255x8(_mm_mullo_epi16(shi, ahi));
-            _mm_storeu_si128((__m128i*)(dst + i), _mm_adds_epu8(d, _mm_packus_epi16(rlo, rhi)));
-        }
+struct Sse2 {
+    using V = __m128i;
+    static constexpr int width = 4;
+    static V load(const uint32_t* p) { return _mm_loadu_si128((const V*)p); }
+    static void store(uint32_t* p, V v) { _mm_storeu_si128((V*)p, v); }
+    static V splat32(uint32_t x) { return _mm_set1_epi32((int)x); }
+    static V splat16(uint16_t x) { return _mm_set1_epi16((short)x); }
+    static V splat64(uint64_t x) { return _mm_set1_epi64x((long long)x); }
+    static V lo(V p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
+    static V hi(V p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }
+    static V pack(V a, V b) { return _mm_packus_epi16(a, b); }
+    static V mul(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V mulHigh(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V add(V a, V b) { return _mm_add_epi16(a, b); }
+    static V addSaturated8(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
+    static V bitOr(V a, V b) { return _mm_or_si128(a, b); }
+    static V bitXor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V alphas(V p16)
+    {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
-    BlendSetup blend{kind, 0, 0};
-    for (; i < n; ++i) {
-        uint32_t s = src[i] | srcOr;
-        if (modulate)
-            s = modulatePixel(s, mul);
-        dst[i] = blendPixel(s, dst[i], blend);
+    static bool allEqual32(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+};
+
+// The vector kernel for a span, or -1 when only the scalar path serves.
+int spanKernel(uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+    bool modulated = mul != 0xFFFFFFFFu;
+    switch (blend.kind) {
+    case BlendKind::Replace: return (int)(modulated ? SpanKernel::ReplaceModulated : SpanKernel::Replace);
+    case BlendKind::Over:
+        // Opaque texels drawn at full opacity simply replace the target.
+        if ((srcOr >> 24) == 255 && (mul >> 24) == 255)
+            return (int)(modulated ? SpanKernel::ReplaceModulated : SpanKernel::Replace);
+        if (srcOr == 0xFF000000u && (mul & 0x00FFFFFFu) == 0x00FFFFFFu)
+            return (int)SpanKernel::OverConstant;
+        return (int)(modulated ? SpanKernel::OverModulated : SpanKernel::Over);
+    case BlendKind::Add: return (int)(modulated ? SpanKernel::AddModulated : SpanKernel::Add);
+    case BlendKind::General: break;
     }
+    return -1;
 }
 
-// Opaque texels at a constant opacity a, colour unmodulated: every channel
-// blends with a, the alpha channel as a x a + d x (255 - a).
-void overConstantSse(uint32_t* dst, const uint32_t* src, int n, uint32_t alpha)
+int blendGroupsOn(SpanIsa isa, SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr,
+    uint32_t mul)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a16 = _mm_set1_epi16((short)alpha);
-    const __m128i ia16 = _mm_set1_epi16((short)(255 - alpha));
-    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i alphaLane = _mm_set_epi16((short)alpha, 0, 0, 0, (short)alpha, 0, 0, 0);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128((const __m128i*)(src + i));
-        __m128i d = _mm_loadu_si128((const __m128i*)(dst + i));
-        __m128i slo = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi8(s, zero), colourLanes), alphaLane);
-        __m128i shi = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi8(s, zero), colourLanes), alphaLane);
-        __m128i rlo = div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, a16), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia16)));
-        __m128i rhi = div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, a16), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia16)));
-        _mm_storeu_si128((__m128i*)(dst + i), _mm_packus_epi16(rlo, rhi));
-    }
-    BlendSetup blend{BlendKind::Over, 0, 0};
-    uint32_t mul = alpha << 24 | 0x00FFFFFFu;
-    for (; i < n; ++i)
-        dst[i] = blendPixel(modulatePixel(src[i] | 0xFF000000u, mul), dst[i], blend);
-}
-
-template <BlendKind kind>
-void blendSpanKind(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
-{
-    if (mul == 0xFFFFFFFFu)
-        blendSpanSse<kind, false>(dst, src, n, srcOr, mul);
-    else
-        blendSpanSse<kind, true>(dst, src, n, srcOr, mul);
+    if (isa == SpanIsa::Avx2)
+        return blendGroupsAvx2(kernel, dst, src, n, srcOr, mul);
+    return blendGroupsWith<Sse2>(kernel, dst, src, n, srcOr, mul);
 }
 
 #endif
@@ -179,23 +129,40 @@ BlendSetup blendSetup(BOOL enabled, DWORD srcBlend, DWORD destBlend)
     return blend;
 }
 
-void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+SpanIsa bestSpanIsa()
 {
 #if defined(__SSE2__)
-    // Opaque texels drawn at full opacity simply replace the target.
-    BlendKind kind = blend.kind;
-    if (kind == BlendKind::Over && (srcOr >> 24) == 255 && (mul >> 24) == 255)
-        kind = BlendKind::Replace;
-    if (kind == BlendKind::Over && srcOr == 0xFF000000u && (mul & 0x00FFFFFFu) == 0x00FFFFFFu) {
-        overConstantSse(dst, src, n, mul >> 24);
+    static const SpanIsa best = __builtin_cpu_supports("avx2") ? SpanIsa::Avx2 : SpanIsa::Sse2;
+    return best;
+#else
+    return SpanIsa::Scalar;
+#endif
+}
+
+void blendSpanWith(
+    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+#if defined(__SSE2__)
+    int kernel = isa == SpanIsa::Scalar ? -1 : spanKernel(srcOr, mul, blend);
+    if (kernel >= 0) {
+        int done = blendGroupsOn(isa, (SpanKernel)kernel, dst, src, n, srcOr, mul);
+        int rest = n - done;
+        if (rest > 0) {
+            // The last pixels take the same kernel through a padded copy:
+            // a scalar pixel costs several times a vector group.
+            uint32_t s[8] = {}, d[8] = {};
+            for (int i = 0; i < rest; ++i) {
+                s[i] = src[done + i];
+                d[i] = dst[done + i];
+            }
+            blendGroupsOn(isa, (SpanKernel)kernel, d, s, 8, srcOr, mul);
+            for (int i = 0; i < rest; ++i)
+                dst[done + i] = d[i];
+        }
         return;
     }
-    switch (kind) {
-    case BlendKind::Replace: blendSpanKind<BlendKind::Replace>(dst, src, n, srcOr, mul); return;
-    case BlendKind::Over: blendSpanKind<BlendKind::Over>(dst, src, n, srcOr, mul); return;
-    case BlendKind::Add: blendSpanKind<BlendKind::Add>(dst, src, n, srcOr, mul); return;
-    case BlendKind::General: break;
-    }
+#else
+    (void)isa;
 #endif
     for (int i = 0; i < n; ++i) {
         uint32_t s = src[i] | srcOr;
@@ -203,4 +170,9 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32
             s = modulatePixel(s, mul);
         dst[i] = blendPixel(s, dst[i], blend);
     }
+}
+
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+    blendSpanWith(bestSpanIsa(), dst, src, n, srcOr, mul, blend);
 }

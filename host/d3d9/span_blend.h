@@ -34,5 +34,15 @@ inline uint32_t modulatePixel(uint32_t p, uint32_t m)
 
 BlendSetup blendSetup(BOOL enabled, DWORD srcBlend, DWORD destBlend);
 
+// The instruction sets the span kernels can use; every one gives the same
+// bytes as the scalar one.
+enum class SpanIsa { Scalar, Sse2, Avx2 };
+
+// The best this CPU has.
+SpanIsa bestSpanIsa();
+
 // dst[i] := blend(modulate(src[i] | srcOr, mul), dst[i]) for n pixels.
 void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+// The same with the kernels of one instruction set, which the CPU must have.
+void blendSpanWith(
+    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);

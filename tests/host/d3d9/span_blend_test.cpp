@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/d3d9/d3d9.h"
+#include "host/d3d9/span_blend.h"
+
+namespace {
+
+struct BlendCase {
+    const char* name;
+    BOOL enabled;
+    DWORD src;
+    DWORD dest;
+};
+
+// Texels whose alpha runs through the values where rounding and the
+// transparent and opaque shortcuts turn, in runs of `run` texels so that
+// whole vector groups of one alpha occur as well as mixed ones.
+std::vector<uint32_t> texels(int count, int run)
+{
+    static const uint32_t alphas[] = {0, 1, 127, 128, 254, 255, 255, 0};
+    std::vector<uint32_t> t((size_t)count);
+    uint32_t seed = 99;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        t[(size_t)i] = alphas[(i / run) % 8] << 24 | (seed >> 8 & 0x00FFFFFFu);
+    }
+    return t;
+}
+
+std::vector<uint32_t> target(int count)
+{
+    std::vector<uint32_t> t((size_t)count);
+    uint32_t seed = 5;
+    for (uint32_t& p : t) {
+        seed = seed * 1103515245u + 12345u;
+        p = seed ^ seed >> 15;
+    }
+    return t;
+}
+
+// Every vector kernel gives the scalar path's bytes for every width, start
+// and alpha, and leaves the pixels around the span alone.
+TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
+{
+    const BlendCase blends[] = {
+        {"replace", FALSE, D3DBLEND_ONE, D3DBLEND_ZERO},
+        {"over", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {"add", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {"general", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_INVSRCALPHA},
+    };
+    const uint32_t ors[] = {0, 0xFF000000u, 0x00FFFFFFu};
+    const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xCCFFFFFFu, 0xFF7F3F1Fu, 0x01FEFF00u, 0x00FFFFFFu};
+    const int runs[] = {1, 3, 8, 16};
+    std::vector<SpanIsa> isas = {SpanIsa::Sse2};
+    if (bestSpanIsa() == SpanIsa::Avx2)
+        isas.push_back(SpanIsa::Avx2);
+    const int maxWidth = 67, margin = 8;
+    for (SpanIsa isa : isas)
+        for (const BlendCase& b : blends)
+            for (uint32_t srcOr : ors)
+                for (uint32_t mul : muls)
+                    for (int run : runs)
+                        for (int width = 1; width <= maxWidth; ++width)
+                            for (int start = 0; start < 4; ++start) {
+                                SCOPED_TRACE(testing::Message() << "isa " << (int)isa << " " << b.name << " or "
+                                                                << std::hex << srcOr << " mul " << mul << std::dec
+                                                                << " run " << run << " width " << width << " start "
+                                                                << start);
+                                const BlendSetup blend = blendSetup(b.enabled, b.src, b.dest);
+                                const std::vector<uint32_t> src = texels(maxWidth + margin, run);
+                                std::vector<uint32_t> expected = target(maxWidth + 2 * margin);
+                                std::vector<uint32_t> got = expected;
+                                // The texels start one pixel off the target's
+                                // start, so the two are never aligned alike.
+                                blendSpanWith(SpanIsa::Scalar, expected.data() + margin + start, src.data() + start + 1,
+                                    width, srcOr, mul, blend);
+                                blendSpanWith(isa, got.data() + margin + start, src.data() + start + 1, width, srcOr,
+                                    mul, blend);
+                                ASSERT_EQ(got, expected);
+                            }
+}
+
+} // namespace
