@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/d3d9/d3d9.h"
 
@@ -364,28 +365,41 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         const TexelSpan* spans = texture.spans;
         bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
             && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
-        // Modulated, the opaque run takes a quicker kernel of its own;
-        // unmodulated, the kernel copies opaque groups as it goes.
-        bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over && colour != 0xFFFFFFFFu;
+        // Modulated, the opaque run takes a quicker kernel of its own.
+        // Unmodulated, the kernel copies opaque groups as it goes; only a
+        // long run is worth a call of its own, as a plain copy.
+        bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over;
+        bool copyOpaque = colour == 0xFFFFFFFFu && state.texelOr == 0;
+        const int longRun = 256;
+        auto textureRow = [&](int64_t py) {
+            return texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
+        };
+        // Texture rows of the next row and of the one after.
+        int nextTy = textureRow(rowFirst), aheadTy = textureRow(rowFirst + 1);
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
-            int ty = texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
+            const int ty = nextTy;
+            nextTy = aheadTy;
             const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-            if (contiguous && py + 2 < rowEnd) {
-                // Texture and target rows often begin a new page, where the
-                // hardware prefetcher stops: the row after next of both is
-                // asked for now.
-                int ahead = texelIndex(toIndex(vStart + ((double)py + 2 - top) * vScale), texture.height, state.wrapV);
-                int from = 0, to = columns;
-                if (skipClear) {
-                    from = std::max(0, spans[ahead].visibleFirst - cols[0]);
-                    to = std::min(columns, spans[ahead].visibleEnd - cols[0]);
-                }
-                const char* next = (const char*)(texture.pixels + (size_t)ahead * texture.width + cols[0]);
-                const char* nextRow = (const char*)(row + 2 * (size_t)target.width);
-                for (int offset = from * 4; offset < to * 4; offset += 64) {
-                    __builtin_prefetch(next + offset);
-                    __builtin_prefetch(nextRow + offset, 1);
+            if (py + 2 < rowEnd) {
+                aheadTy = textureRow(py + 2);
+                if (contiguous) {
+                    // Texture and target rows often begin a new page, where
+                    // the hardware prefetcher stops: the start of the row
+                    // after next of both is asked for now, the prefetcher
+                    // takes the rest of a long row.
+                    int from = 0, to = columns;
+                    if (skipClear) {
+                        from = std::max(0, spans[aheadTy].visibleFirst - cols[0]);
+                        to = std::min(columns, spans[aheadTy].visibleEnd - cols[0]);
+                    }
+                    to = std::min(to, from + 256);
+                    const char* next = (const char*)(texture.pixels + (size_t)aheadTy * texture.width + cols[0]);
+                    const char* nextRow = (const char*)(row + 2 * (size_t)target.width);
+                    for (int offset = from * 4; offset < to * 4; offset += 64) {
+                        __builtin_prefetch(next + offset);
+                        __builtin_prefetch(nextRow + offset, 1);
+                    }
                 }
             }
             if (skipClear) {
@@ -393,14 +407,19 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 int from = std::max(0, span.visibleFirst - cols[0]), to = std::min(columns, span.visibleEnd - cols[0]);
                 int opaqueFrom = std::max(from, span.opaqueFirst - cols[0]);
                 int opaqueTo = std::min(to, span.opaqueEnd - cols[0]);
-                if (splitOpaque && opaqueFrom < opaqueTo) {
-                    blendSpan(row + from, src + from, opaqueFrom - from, state.texelOr, colour, state.blend);
+                bool split = splitOpaque && opaqueFrom < opaqueTo && (!copyOpaque || opaqueTo - opaqueFrom >= longRun);
+                if (!split) {
+                    if (from < to)
+                        blendSpan(row + from, src + from, to - from, state.texelOr, colour, state.blend);
+                    continue;
+                }
+                blendSpan(row + from, src + from, opaqueFrom - from, state.texelOr, colour, state.blend);
+                if (copyOpaque)
+                    memcpy(row + opaqueFrom, src + opaqueFrom, (size_t)(opaqueTo - opaqueFrom) * 4);
+                else
                     blendSpan(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, state.texelOr | 0xFF000000u,
                         colour, state.blend);
-                    blendSpan(row + opaqueTo, src + opaqueTo, to - opaqueTo, state.texelOr, colour, state.blend);
-                } else if (from < to) {
-                    blendSpan(row + from, src + from, to - from, state.texelOr, colour, state.blend);
-                }
+                blendSpan(row + opaqueTo, src + opaqueTo, to - opaqueTo, state.texelOr, colour, state.blend);
                 continue;
             }
             if (contiguous) {

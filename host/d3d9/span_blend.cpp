@@ -105,14 +105,6 @@ int spanKernel(uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
     return -1;
 }
 
-int blendGroupsOn(SpanIsa isa, SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr,
-    uint32_t mul)
-{
-    if (isa == SpanIsa::Avx2)
-        return blendGroupsAvx2(kernel, dst, src, n, srcOr, mul);
-    return blendGroupsWith<Sse2>(kernel, dst, src, n, srcOr, mul);
-}
-
 #endif
 
 } // namespace
@@ -145,20 +137,10 @@ void blendSpanWith(
 #if defined(__SSE2__)
     int kernel = isa == SpanIsa::Scalar ? -1 : spanKernel(srcOr, mul, blend);
     if (kernel >= 0) {
-        int done = blendGroupsOn(isa, (SpanKernel)kernel, dst, src, n, srcOr, mul);
-        int rest = n - done;
-        if (rest > 0) {
-            // The last pixels take the same kernel through a padded copy:
-            // a scalar pixel costs several times a vector group.
-            uint32_t s[8] = {}, d[8] = {};
-            for (int i = 0; i < rest; ++i) {
-                s[i] = src[done + i];
-                d[i] = dst[done + i];
-            }
-            blendGroupsOn(isa, (SpanKernel)kernel, d, s, 8, srcOr, mul);
-            for (int i = 0; i < rest; ++i)
-                dst[done + i] = d[i];
-        }
+        if (isa == SpanIsa::Avx2)
+            blendGroupsAvx2((SpanKernel)kernel, dst, src, n, srcOr, mul);
+        else
+            blendGroupsWith<Sse2>((SpanKernel)kernel, dst, src, n, srcOr, mul);
         return;
     }
 #else

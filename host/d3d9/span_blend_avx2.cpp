@@ -42,9 +42,9 @@ struct Avx2 {
 
 } // namespace
 
-int blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
+void blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
 {
-    return blendGroupsWith<Avx2>(kernel, dst, src, n, srcOr, mul);
+    blendGroupsWith<Avx2>(kernel, dst, src, n, srcOr, mul);
 }
 
 #pragma GCC pop_options
@@ -53,6 +53,6 @@ int blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n
 
 #include "host/d3d9/span_kernels.h"
 
-int blendGroupsAvx2(SpanKernel, uint32_t*, const uint32_t*, int, uint32_t, uint32_t) { return 0; }
+void blendGroupsAvx2(SpanKernel, uint32_t*, const uint32_t*, int, uint32_t, uint32_t) {}
 
 #endif
