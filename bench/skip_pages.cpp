@@ -10,23 +10,14 @@
 //   5 ms sleep of a pass of the program's loop, slept for real.
 //
 // usage: skip_pages DEMO_GAME_FOLDER
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "engine/platform/program_shell.h"
-#include "game/system/game_system.h"
-#include "host/backend/backend.h"
-#include "host/backend/headless.h"
+#include "bench/headless_game.h"
 #include "host/win32/codepage.h"
-#include "host/win32/entry.h"
 #include "tools/vorlinde-script/script_codec.h"
 
 namespace {
@@ -85,7 +76,7 @@ int writeScript(const std::filesystem::path& path)
 }
 
 struct Bench {
-    std::unique_ptr<GameSystem> game;
+    GameSystem* game;
 
     // One frame step, the clock moved on first; returns its seconds.
     double step(uint64_t advanceUs)
@@ -128,12 +119,6 @@ struct Bench {
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,17 +134,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the script could not be written\n");
         return 1;
     }
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-
-    hostSelectBackend(HostBackendKind::Headless);
-    hostHeadlessReset();
-    Bench bench;
-    bench.game = std::make_unique<GameSystem>();
-    if (!startGame(*bench.game, hostModuleInstance())) {
-        std::fprintf(stderr, "the game did not start\n");
+    HeadlessGame headless(folder);
+    if (!headless.game)
         return 1;
-    }
+    Bench bench{headless.game.get()};
     bench.game->vars.kind5[SettingSkipUnread] = 1;
     for (int i = 0; i < 300 && !bench.game->messageWindow.skipMode; ++i)
         bench.step(16000);
@@ -182,10 +160,5 @@ int main(int argc, char** argv)
                 "skip mode, work", median(work), 1000 / median(work), median(ratio), median(still) * 1000);
     std::printf("%-44s %6.1f pages a second (median of 5; each page and a %u ms sleep of the loop)\n",
                 "skip mode, as the player sees it", median(seen), LoopSleepMs);
-    bench.game->shutdown();
-    bench.game.reset();
-    hostHeadlessReset();
-    std::filesystem::current_path(back);
-    std::filesystem::remove_all(folder);
     return 0;
 }
