@@ -11,6 +11,7 @@
 //
 // usage: skip_pages DEMO_GAME_FOLDER
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -63,9 +64,8 @@ int writeScript(const std::filesystem::path& path)
     records.push_back({0x20, 100, join({u16(0), {1, 1}, text("ch_mina_1")})});
     records.push_back({0x40, 40, {1}});
     records.push_back({0x10, 0, text("pages")});
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
         records.push_back({0x00, 2, text(std::string(Lines[i % 5]) + "," + Voices[i % 5])});
-    }
     records.push_back({0x10, 1, join({{1, 1}, text("pages")})});
     std::vector<uint8_t> bytes;
     if (!encodeScript(records, bytes))
@@ -87,15 +87,18 @@ struct Bench {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    // Frame steps until `pages` pages went by: {seconds of work, wall seconds}.
+    // Frame steps until `pages` pages went by: {seconds of work, wall
+    // seconds}; {0, 0} when skip mode stopped turning pages.
     std::pair<double, double> skip(int pages, bool sleeping)
     {
         game->messageWindow.skipMode = 1;
         double work = 0;
         int32_t last = game->script.frame.index;
-        int seen = 0;
+        int seen = 0, frames = 0;
         const auto start = std::chrono::steady_clock::now();
         while (seen < pages) {
+            if (++frames > pages * 2 || !game->messageWindow.skipMode)
+                return {0, 0};
             work += step(16000);
             if (sleeping)
                 std::this_thread::sleep_for(std::chrono::milliseconds(LoopSleepMs));
@@ -104,6 +107,20 @@ struct Bench {
             last = game->script.frame.index;
         }
         return {work, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    }
+
+    // The page's text layer holds the glyphs of a page.
+    bool textDrawn()
+    {
+        Texture& layer = game->renderer.textSurfaces[MessageWindow::PageSurface];
+        uint8_t* pixels = nullptr;
+        if (!layer.copyPixels(&pixels))
+            return false;
+        size_t covered = 0;
+        for (size_t i = 3; i < (size_t)layer.width * layer.height * 4; i += 4)
+            covered += pixels[i] != 0;
+        std::free(pixels);
+        return covered > 1000;
     }
 
     // The same screen held: skip off, the page typed out, frames due.
@@ -145,15 +162,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the script did not reach skip mode\n");
         return 1;
     }
-    bench.skip(PagesPerRun, false);
     std::vector<double> work, seen, still, ratio;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 6; ++run) {
         const double page = bench.skip(PagesPerRun, false).first / PagesPerRun;
         const double frame = bench.still(StillFrames);
+        const double wall = bench.skip(PagesPerRun / 3, true).second;
+        if (page == 0 || wall == 0 || !bench.textDrawn()) {
+            std::fprintf(stderr, "skip mode stopped turning pages, or drew no text\n");
+            return 1;
+        }
+        if (run == 0)
+            continue; // warming up
         work.push_back(1 / page);
         still.push_back(frame);
         ratio.push_back(page / frame);
-        seen.push_back(PagesPerRun / 3 / bench.skip(PagesPerRun / 3, true).second);
+        seen.push_back(PagesPerRun / 3 / wall);
     }
     std::printf("%-44s %6.1f pages a second (median of 5; goal >= 150; %.2f ms a page, %.2f x a still frame of "
                 "%.3f ms)\n",
