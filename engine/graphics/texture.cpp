@@ -77,9 +77,11 @@ void fillLocked(const D3DLOCKED_RECT& rect, uint32_t columns, uint32_t rows, uin
 
 // The largest alpha of each row's runs of 2r + 1 pixels, into across (w
 // bytes a row, from column r); rowHasAlpha[y] is 0 for a row without any
-// alpha, whose bytes are left as they are. The rows are read through the lock.
-void largestAlphaAcross(const D3DLOCKED_RECT& rect, uint8_t* across, uint8_t* rowHasAlpha, int64_t w, int64_t h,
-                        int64_t r)
+// alpha, whose bytes are left as they are. The rows are read through the lock;
+// a row's alphas are gathered into the scratch row first, so that the runs
+// compare neighbouring bytes.
+void largestAlphaAcross(const D3DLOCKED_RECT& rect, uint8_t* across, uint8_t* scratch, uint8_t* rowHasAlpha,
+                        int64_t w, int64_t h, int64_t r)
 {
     for (int64_t y = 0; y < h; ++y) {
         const uint32_t* pixels = rowAt(rect, (uint32_t)y);
@@ -89,14 +91,13 @@ void largestAlphaAcross(const D3DLOCKED_RECT& rect, uint8_t* across, uint8_t* ro
         rowHasAlpha[y] = (uint8_t)(any >> 24);
         if (!rowHasAlpha[y])
             continue;
-        const uint8_t* source = reinterpret_cast<const uint8_t*>(pixels) + 3;
+        for (int64_t x = 0; x < w; ++x)
+            scratch[x] = (uint8_t)(pixels[x] >> 24);
         uint8_t* out = across + y * w;
-        for (int64_t x = r; x < w - r; ++x) {
-            uint8_t largest = 0;
-            for (int64_t u = x - r; u <= x + r; ++u)
-                largest = std::max(largest, source[u * 4]);
-            out[x] = largest;
-        }
+        std::memcpy(out + r, scratch, (size_t)(w - 2 * r));
+        for (int64_t d = 1; d <= 2 * r; ++d)
+            for (int64_t x = r; x < w - r; ++x)
+                out[x] = std::max(out[x], scratch[x - r + d]);
     }
 }
 
@@ -364,7 +365,7 @@ int Texture::spreadAlpha(int mode, int radius)
     // squares read the picture as it was.
     uint8_t* rowHasAlpha = across + w * h + w;
     if (filtered)
-        largestAlphaAcross(rect, across, rowHasAlpha, w, h, r);
+        largestAlphaAcross(rect, across, across + w * h, rowHasAlpha, w, h, r);
     if (width > 0 && height > 0)
         rowAt(rect, height - 1)[0] |= 0xFF000000u;
     if (filtered)
