@@ -97,9 +97,8 @@ class Display:
 
     def wait_window(self, name, timeout=PATIENCE, count=1):
         """The id of a window titled exactly name (the newest, once count of
-        them exist). The game's window is made twice while it starts (the
-        first one lives a moment): an id counts once it is still there after
-        a pause."""
+        them exist). An id counts once it is still there after a pause, so
+        that a window living only a moment is not taken."""
         def settled():
             found = self.windows(name)
             if len(found) < count:
