@@ -2,6 +2,7 @@
 // blending bytes, filtering, scale and rotation about the centre.
 #include <cmath>
 
+#include "host/d3d9/span_blend.h"
 #include "tests/host/d3d9/soft_device_fixture.h"
 
 namespace {
@@ -211,6 +212,58 @@ TEST_F(SpriteDrawTest, WholeTargetSizedDrawClipsToTheViewport)
     EXPECT_EQ(at(px, 8, 4), 0xFFFF0000u);
     EXPECT_EQ(at(px, 23, 11), 0xFFFF0000u);
     EXPECT_EQ(at(px, 7, 4), 0xFF000000u);
+    t->Release();
+}
+
+} // namespace
+
+namespace {
+
+// Wide enough for rows whose opaque run is long.
+class WideSpriteDrawTest : public SpriteDrawTest {
+protected:
+    void SetUp() override
+    {
+        width = 400;
+        SpriteDrawTest::SetUp();
+    }
+};
+
+// A picture row of soft ends around a long opaque run, drawn unmodulated and
+// at a lower opacity: every pixel is what one pixel's blend gives.
+TEST_F(WideSpriteDrawTest, LongOpaqueRunsBlendLikeSinglePixels)
+{
+    const uint32_t background = 0xFF406080u;
+    const int w = 300, h = 4;
+    static const uint32_t ends[] = {0, 1, 128, 254};
+    auto texel = [&](UINT x, UINT y) {
+        if (x >= (UINT)w)
+            return 0u;
+        uint32_t a = x < 4 ? ends[x] : x >= (UINT)w - 4 ? ends[w - 1 - x] : 255;
+        return a << 24 | (x * 7 & 255) << 16 | (y * 40 + 9) << 8 | ((x ^ y) & 255);
+    };
+    IDirect3DTexture9* t = makeTexture(512, h, texel);
+    const uint32_t colours[] = {0xFFFFFFFFu, 0xCCFFFFFFu};
+    clear(background);
+    RECT source{0, 0, w, h};
+    for (int i = 0; i < 2; ++i) {
+        D3DXMATRIX m = spriteMatrix(5, 10 + 20 * i, w, h, 0, 1);
+        ASSERT_EQ(sprite->DrawTransform(t, &source, &m, colours[i]), D3D_OK);
+    }
+    std::vector<uint32_t> px = backBuffer();
+    const BlendSetup over = blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    for (int i = 0; i < 2; ++i)
+        for (int y = 0; y < h; ++y)
+            for (int x = -2; x < w + 2; ++x) {
+                uint32_t expected = background;
+                if (x >= 0 && x < w) {
+                    uint32_t s = texel((UINT)x, (UINT)y);
+                    blendSpanWith(SpanIsa::Scalar, &expected, &s, 1, 0, colours[i], over);
+                }
+                // The back buffer has no alpha channel: it reads 255.
+                ASSERT_EQ(at(px, (UINT)(5 + x), (UINT)(10 + 20 * i + y)), expected | 0xFF000000u)
+                    << "draw " << i << " at " << x << "," << y;
+            }
     t->Release();
 }
 
