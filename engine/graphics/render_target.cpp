@@ -192,8 +192,13 @@ int RenderTarget::writePixels(IDirect3DDevice9* device, const uint32_t* pixels)
 {
     if (device == nullptr || texture == nullptr || surface == nullptr || pixels == nullptr)
         return 0;
-    IDirect3DSurface9* copy = copyToSystemMemory(device);
-    if (copy == nullptr)
+    // Only the picture's rectangle is copied into the target, so the rest of
+    // the level keeps its pixels without being read back first.
+    D3DSURFACE_DESC desc;
+    IDirect3DSurface9* copy = nullptr;
+    if (FAILED(surface->GetDesc(&desc)) || desc.Width < width || desc.Height < height ||
+        FAILED(device->CreateOffscreenPlainSurface(width, height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
+        copy == nullptr)
         return 0;
     D3DLOCKED_RECT rect;
     if (FAILED(copy->LockRect(&rect, nullptr, 0))) {
