@@ -1,0 +1,126 @@
+#include "host/d3d9/bilinear_rows.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BILINEAR_WIDE 1
+#endif
+
+namespace {
+
+void mixTexels(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int from, int count, uint32_t below)
+{
+    const uint32_t over = 256 - below;
+    for (int i = from; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            mixed[4 * i + c] = (uint16_t)(((above[i] >> (8 * c)) & 255) * over + ((beneath[i] >> (8 * c)) & 255) * below);
+}
+
+uint32_t mixPixel(const uint16_t* mixed, const BilinearColumn& column)
+{
+    const uint16_t* a = mixed + 4 * column.first;
+    const uint16_t* b = mixed + 4 * column.second;
+    const uint32_t right = (uint32_t)column.weight, left = 256 - right;
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((a[c] * left + b[c] * right + 32768) >> 16) << (8 * c);
+    return out;
+}
+
+void mixRowsPlain(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count, uint32_t below)
+{
+    mixTexels(mixed, above, beneath, 0, count, below);
+}
+
+void mixColumnsPlain(uint32_t* out, const uint16_t* mixed, const BilinearColumn* columns, int count)
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = mixPixel(mixed, columns[j]);
+}
+
+#if BILINEAR_WIDE
+
+__attribute__((target("avx2"))) void mixRowsWide(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath,
+    int count, uint32_t below)
+{
+    const __m256i weightBeneath = _mm256_set1_epi16((short)below);
+    const __m256i weightAbove = _mm256_set1_epi16((short)(256 - below));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(above + i)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(beneath + i)));
+        _mm256_storeu_si256((__m256i*)(mixed + 4 * i),
+            _mm256_add_epi16(_mm256_mullo_epi16(a, weightAbove), _mm256_mullo_epi16(b, weightBeneath)));
+    }
+    mixTexels(mixed, above, beneath, i, count, below);
+}
+
+// A pixel's two mixed texels with their channels side by side, and its two
+// weights beside each other in every 32-bit lane.
+__attribute__((target("avx2"))) inline __m128i pairOf(const uint16_t* mixed, const BilinearColumn& column)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + 4 * column.first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + 4 * column.second)));
+}
+
+__attribute__((target("avx2"))) inline __m128i weightsOf(const BilinearColumn& column)
+{
+    return _mm_set1_epi32((int)((uint32_t)column.weight << 16 | (256 - (uint32_t)column.weight)));
+}
+
+// Two pixels' channels as 32-bit lanes, rounded. The products are summed as
+// signed 16-bit values; a mixed channel of 32768 or more reads 65536 too
+// little, which the carry (its top bit times its weight) gives back above
+// the rounding.
+__attribute__((target("avx2"))) inline __m256i twoPixels(const uint16_t* mixed, const BilinearColumn* c)
+{
+    const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+        3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i x = _mm256_shuffle_epi8(_mm256_set_m128i(pairOf(mixed, c[1]), pairOf(mixed, c[0])), sideBySide);
+    const __m256i w = _mm256_set_m128i(weightsOf(c[1]), weightsOf(c[0]));
+    const __m256i sum = _mm256_madd_epi16(x, w);
+    const __m256i carry = _mm256_madd_epi16(_mm256_srli_epi16(x, 15), w);
+    return _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16), carry);
+}
+
+__attribute__((target("avx2"))) void mixColumnsWide(uint32_t* out, const uint16_t* mixed,
+    const BilinearColumn* columns, int count)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        // Lanes: pixels j, j + 2 | j + 1, j + 3 as 16 bits, then as bytes.
+        const __m256i words = _mm256_packs_epi32(twoPixels(mixed, columns + j), twoPixels(mixed, columns + j + 2));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128((__m128i*)(out + j), _mm256_castsi256_si128(bytes));
+    }
+    for (; j < count; ++j)
+        out[j] = mixPixel(mixed, columns[j]);
+}
+
+#endif
+
+} // namespace
+
+BilinearKernels bilinearPlainKernels() { return {mixRowsPlain, mixColumnsPlain}; }
+
+bool bilinearWideKernels(BilinearKernels& kernels)
+{
+#if BILINEAR_WIDE
+    if (__builtin_cpu_supports("avx2")) {
+        kernels = {mixRowsWide, mixColumnsWide};
+        return true;
+    }
+#endif
+    (void)kernels;
+    return false;
+}
+
+const BilinearKernels& bilinearKernels()
+{
+    static const BilinearKernels chosen = [] {
+        BilinearKernels k = bilinearPlainKernels();
+        bilinearWideKernels(k);
+        return k;
+    }();
+    return chosen;
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/d3d9/bilinear_rows.h"
+
+namespace {
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1103515245u + 12345u;
+    return seed ^ (seed >> 15) * 2654435761u;
+}
+
+class BilinearRowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bilinearWideKernels(wide))
+            GTEST_SKIP() << "the processor has no 256-bit forms";
+    }
+
+    BilinearKernels plain = bilinearPlainKernels();
+    BilinearKernels wide = {};
+};
+
+// Every weight from none to all, at lengths around the vector width, with
+// channels at 0 and 255 among random ones.
+TEST_F(BilinearRowsTest, WideRowMixGivesThePlainBytes)
+{
+    uint32_t seed = 3;
+    for (uint32_t below : {0u, 1u, 77u, 128u, 255u, 256u}) {
+        for (int count : {1, 3, 4, 5, 8, 17, 33}) {
+            SCOPED_TRACE(testing::Message() << "below " << below << ", " << count << " texels");
+            std::vector<uint32_t> above(count), beneath(count);
+            for (int i = 0; i < count; ++i) {
+                above[i] = i % 5 == 0 ? 0xFFFFFFFFu : nextRandom(seed);
+                beneath[i] = i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
+            }
+            std::vector<uint16_t> expected(4 * count), got(4 * count);
+            plain.rows(expected.data(), above.data(), beneath.data(), count, below);
+            wide.rows(got.data(), above.data(), beneath.data(), count, below);
+            EXPECT_EQ(expected, got);
+        }
+    }
+}
+
+// Mixed channels from 0 to 65280 (255 x 256, where the top bit is set), columns
+// in any order, equal, and at the row's ends.
+TEST_F(BilinearRowsTest, WideColumnMixGivesThePlainBytes)
+{
+    const int reach = 24;
+    std::vector<uint16_t> mixed(4 * reach);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : (uint16_t)(nextRandom(seed) % 65281);
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 13}) {
+        SCOPED_TRACE(testing::Message() << count << " pixels");
+        std::vector<BilinearColumn> columns(count);
+        for (int j = 0; j < count; ++j) {
+            const int32_t weights[] = {0, 1, 127, 128, 129, 255, 256};
+            const int32_t first = (int32_t)(nextRandom(seed) % reach);
+            const int32_t second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
+            columns[j] = {first, second, weights[(j + count) % 7]};
+        }
+        std::vector<uint32_t> expected(count), got(count);
+        plain.columns(expected.data(), mixed.data(), columns.data(), count);
+        wide.columns(got.data(), mixed.data(), columns.data(), count);
+        EXPECT_EQ(expected, got);
+    }
+}
+
+} // namespace
+
+// The plain forms round the exact sum once: a texel pair 0 and 255 mixed
+// half and half in both directions gives 128 in every channel (127.5 up).
+TEST(BilinearPlainTest, RoundsTheWholeSumOnce)
+{
+    const BilinearKernels plain = bilinearPlainKernels();
+    const uint32_t above[2] = {0x00000000u, 0xFFFFFFFFu}, beneath[2] = {0xFFFFFFFFu, 0x00000000u};
+    uint16_t mixed[8];
+    plain.rows(mixed, above, beneath, 2, 128);
+    const BilinearColumn half = {0, 1, 128};
+    uint32_t out = 0;
+    plain.columns(&out, mixed, &half, 1);
+    EXPECT_EQ(0x80808080u, out);
+    const BilinearColumn allSecond = {0, 1, 256};
+    plain.rows(mixed, above, beneath, 2, 0);
+    plain.columns(&out, mixed, &allSecond, 1);
+    EXPECT_EQ(0xFFFFFFFFu, out);
+}
