@@ -41,6 +41,9 @@ public:
 
 private:
     void releaseSaved();
-    // A system-memory copy of level 0 holding the target's current picture.
-    IDirect3DSurface9* copyToSystemMemory(IDirect3DDevice9* device);
+    // The system-memory picture of level 0's size that pixels pass through,
+    // made on first use and kept: the mosaic writes a whole screen every frame.
+    IDirect3DSurface9* stagingSurface(IDirect3DDevice9* device);
+
+    IDirect3DSurface9* staging = nullptr;
 };
