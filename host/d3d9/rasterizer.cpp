@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/d3d9/bilinear_rows.h"
 #include "host/d3d9/d3d9.h"
+#include "host/d3d9/scaled_rows.h"
 
 namespace {
 
@@ -406,8 +406,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             src -= cols[0];
             for (int k = 0; k < columns; k += chunkPixels) {
                 int n = std::min(chunkPixels, columns - k);
-                for (int j = 0; j < n; ++j)
-                    texels[j] = src[cols[k + j]];
+                scaledRowKernels().points(texels, src, cols + k, n, texture.width);
                 blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
             }
         }
@@ -434,7 +433,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         taps[k].first -= reachFirst;
         taps[k].second -= reachFirst;
     }
-    const BilinearKernels& kernels = bilinearKernels();
+    const ScaledRowKernels& kernels = scaledRowKernels();
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
         BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
         kernels.rows(mixed, texture.pixels + (size_t)ty.i0 * texture.width + reachFirst,

@@ -1,8 +1,8 @@
-#include "host/d3d9/bilinear_rows.h"
+#include "host/d3d9/scaled_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define BILINEAR_WIDE 1
+#define SCALED_ROWS_WIDE 1
 #endif
 
 namespace {
@@ -37,7 +37,13 @@ void mixColumnsPlain(uint32_t* out, const uint16_t* mixed, const BilinearColumn*
         out[j] = mixPixel(mixed, columns[j]);
 }
 
-#if BILINEAR_WIDE
+void pointColumnsPlain(uint32_t* out, const uint32_t* row, const int* columns, int count, int)
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = row[columns[j]];
+}
+
+#if SCALED_ROWS_WIDE
 
 __attribute__((target("avx2"))) void mixRowsWide(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath,
     int count, uint32_t below)
@@ -97,17 +103,39 @@ __attribute__((target("avx2"))) void mixColumnsWide(uint32_t* out, const uint16_
         out[j] = mixPixel(mixed, columns[j]);
 }
 
+// A magnified row's eight pixels take their texels from eight side by side:
+// one load and a permute; others one texel at a time.
+__attribute__((target("avx2"))) void pointColumnsWide(uint32_t* out, const uint32_t* row, const int* columns,
+    int count, int width)
+{
+    const __m256i last = _mm256_set1_epi32(7);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const int base = columns[j] < columns[j + 7] ? columns[j] : columns[j + 7];
+        const __m256i offset
+            = _mm256_sub_epi32(_mm256_loadu_si256((const __m256i*)(columns + j)), _mm256_set1_epi32(base));
+        if (base + 8 <= width
+            && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offset, last), offset)) == -1) {
+            _mm256_storeu_si256((__m256i*)(out + j),
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + base)), offset));
+            continue;
+        }
+        pointColumnsPlain(out + j, row, columns + j, 8, width);
+    }
+    pointColumnsPlain(out + j, row, columns + j, count - j, width);
+}
+
 #endif
 
 } // namespace
 
-BilinearKernels bilinearPlainKernels() { return {mixRowsPlain, mixColumnsPlain}; }
+ScaledRowKernels scaledRowPlainKernels() { return {mixRowsPlain, mixColumnsPlain, pointColumnsPlain}; }
 
-bool bilinearWideKernels(BilinearKernels& kernels)
+bool scaledRowWideKernels(ScaledRowKernels& kernels)
 {
-#if BILINEAR_WIDE
+#if SCALED_ROWS_WIDE
     if (__builtin_cpu_supports("avx2")) {
-        kernels = {mixRowsWide, mixColumnsWide};
+        kernels = {mixRowsWide, mixColumnsWide, pointColumnsWide};
         return true;
     }
 #endif
@@ -115,11 +143,11 @@ bool bilinearWideKernels(BilinearKernels& kernels)
     return false;
 }
 
-const BilinearKernels& bilinearKernels()
+const ScaledRowKernels& scaledRowKernels()
 {
-    static const BilinearKernels chosen = [] {
-        BilinearKernels k = bilinearPlainKernels();
-        bilinearWideKernels(k);
+    static const ScaledRowKernels chosen = [] {
+        ScaledRowKernels k = scaledRowPlainKernels();
+        scaledRowWideKernels(k);
         return k;
     }();
     return chosen;

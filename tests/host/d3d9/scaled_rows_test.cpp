@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/d3d9/bilinear_rows.h"
+#include "host/d3d9/scaled_rows.h"
 
 namespace {
 
@@ -13,21 +13,21 @@ uint32_t nextRandom(uint32_t& seed)
     return seed ^ (seed >> 15) * 2654435761u;
 }
 
-class BilinearRowsTest : public testing::Test {
+class ScaledRowsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!bilinearWideKernels(wide))
+        if (!scaledRowWideKernels(wide))
             GTEST_SKIP() << "the processor has no 256-bit forms";
     }
 
-    BilinearKernels plain = bilinearPlainKernels();
-    BilinearKernels wide = {};
+    ScaledRowKernels plain = scaledRowPlainKernels();
+    ScaledRowKernels wide = {};
 };
 
 // Every weight from none to all, at lengths around the vector width, with
 // channels at 0 and 255 among random ones.
-TEST_F(BilinearRowsTest, WideRowMixGivesThePlainBytes)
+TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 {
     uint32_t seed = 3;
     for (uint32_t below : {0u, 1u, 77u, 128u, 255u, 256u}) {
@@ -48,7 +48,7 @@ TEST_F(BilinearRowsTest, WideRowMixGivesThePlainBytes)
 
 // Mixed channels from 0 to 65280 (255 x 256, where the top bit is set), columns
 // in any order, equal, and at the row's ends.
-TEST_F(BilinearRowsTest, WideColumnMixGivesThePlainBytes)
+TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 {
     const int reach = 24;
     std::vector<uint16_t> mixed(4 * reach);
@@ -71,13 +71,44 @@ TEST_F(BilinearRowsTest, WideColumnMixGivesThePlainBytes)
     }
 }
 
+// Point-sampled columns of a magnified row (each texel repeated), mirrored,
+// minified, wrapping round and running up to the row's last texel.
+TEST_F(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
+{
+    const int width = 21;
+    std::vector<uint32_t> row(width);
+    uint32_t seed = 5;
+    for (uint32_t& texel : row)
+        texel = nextRandom(seed);
+    struct Columns {
+        const char* name;
+        int first, step256; // column of pixel j: first + j * step256 / 256 (mod width)
+    };
+    const Columns cases[] = {
+        {"magnified", 0, 100}, {"magnified at the end", 14, 150}, {"unscaled", 3, 256}, {"mirrored", 20, -200},
+        {"minified", 0, 600},  {"wrapping", 15, 256},
+    };
+    for (const Columns& c : cases) {
+        for (int count : {1, 7, 8, 9, 16, 17}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << count << " pixels");
+            std::vector<int> columns(count);
+            for (int j = 0; j < count; ++j)
+                columns[j] = ((c.first + j * c.step256 / 256) % width + width) % width;
+            std::vector<uint32_t> expected(count), got(count);
+            plain.points(expected.data(), row.data(), columns.data(), count, width);
+            wide.points(got.data(), row.data(), columns.data(), count, width);
+            EXPECT_EQ(expected, got);
+        }
+    }
+}
+
 } // namespace
 
 // The plain forms round the exact sum once: a texel pair 0 and 255 mixed
 // half and half in both directions gives 128 in every channel (127.5 up).
 TEST(BilinearPlainTest, RoundsTheWholeSumOnce)
 {
-    const BilinearKernels plain = bilinearPlainKernels();
+    const ScaledRowKernels plain = scaledRowPlainKernels();
     const uint32_t above[2] = {0x00000000u, 0xFFFFFFFFu}, beneath[2] = {0xFFFFFFFFu, 0x00000000u};
     uint16_t mixed[8];
     plain.rows(mixed, above, beneath, 2, 128);
