@@ -6,8 +6,8 @@
 // the shake. Each figure is the mean frame time over the effect against the
 // plain frame's; the median of five runs is printed (the machine is shared).
 //
-// usage: transition_frames [ID]   (ID: run only that transition, many times
-// over, for a profiler)
+// usage: transition_frames [ID]   (ID: run only that transition, "flash" or
+// "shake", many times over, for a profiler)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -161,11 +161,14 @@ int main(int argc, char** argv)
     bench.game->vars.kind5[10] = 1; // graphics effects on
     bench.plain(20);
     if (argc > 1) {
-        const Effect only = {Start::Transition, (uint32_t)std::atoi(argv[1]), ""};
+        Effect only = {Start::Transition, (uint32_t)std::atoi(argv[1]), argv[1]};
+        for (const Effect& effect : Effects)
+            if (std::string(effect.label) == argv[1])
+                only = effect;
         double total = 0;
         for (int i = 0; i < 100; ++i)
             total += bench.run(only);
-        std::printf("transition %u: %.3f ms a frame\n", only.id, total / 100 * 1000);
+        std::printf("%s: %.3f ms a frame\n", argv[1], total / 100 * 1000);
     } else {
         std::vector<double> plain;
         std::vector<std::vector<double>> times(EffectCount), ratios(EffectCount);
