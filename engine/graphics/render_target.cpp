@@ -32,6 +32,7 @@ int RenderTarget::release()
 {
     releaseSaved();
     releaseRef(staging);
+    stagingWritten = nullptr;
     releaseRef(surface);
     releaseRef(texture);
     releaseRef(depthSurface);
@@ -161,6 +162,7 @@ int RenderTarget::readPixels(IDirect3DDevice9* device, uint32_t** buffer, int al
         (!allocate && *buffer == nullptr))
         return 0;
     IDirect3DSurface9* copy = stagingSurface(device);
+    stagingWritten = nullptr;
     D3DLOCKED_RECT rect;
     if (copy == nullptr || FAILED(device->GetRenderTargetData(surface, copy)) ||
         FAILED(copy->LockRect(&rect, nullptr, 0)))
@@ -188,6 +190,7 @@ int RenderTarget::writePixels(IDirect3DDevice9* device, const uint32_t* pixels)
     // Only the picture's rectangle is copied into the target, so the rest of
     // the level keeps its pixels without being read back first.
     IDirect3DSurface9* copy = stagingSurface(device);
+    stagingWritten = nullptr;
     D3DLOCKED_RECT rect;
     if (copy == nullptr || FAILED(copy->LockRect(&rect, nullptr, 0)))
         return 0;
@@ -195,7 +198,16 @@ int RenderTarget::writePixels(IDirect3DDevice9* device, const uint32_t* pixels)
         std::memcpy(static_cast<uint8_t*>(rect.pBits) + (size_t)y * rect.Pitch, pixels + (size_t)y * width,
                     (size_t)width * 4);
     copy->UnlockRect();
+    stagingWritten = pixels;
+    return rewritePixels(device, pixels);
+}
+
+int RenderTarget::rewritePixels(IDirect3DDevice9* device, const uint32_t* pixels)
+{
+    if (device == nullptr || surface == nullptr || staging == nullptr || pixels == nullptr ||
+        pixels != stagingWritten)
+        return 0;
     RECT source = {0, 0, (LONG)width, (LONG)height};
     POINT origin = {0, 0};
-    return SUCCEEDED(device->UpdateSurface(copy, &source, surface, &origin)) ? 1 : 0;
+    return SUCCEEDED(device->UpdateSurface(staging, &source, surface, &origin)) ? 1 : 0;
 }
