@@ -1,5 +1,7 @@
 #include "host/d3d9/scaled_rows.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define SCALED_ROWS_WIDE 1
@@ -7,23 +9,31 @@
 
 namespace {
 
+// Channels 0 and 2, and 1 and 3, share a 64-bit word in 32-bit lanes, so a
+// texel or a pixel takes four multiplications.
+const uint64_t lanes = 0x0000FFFF0000FFFFull;
+
 void mixTexels(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int from, int count, uint32_t below)
 {
-    const uint32_t over = 256 - below;
-    for (int i = from; i < count; ++i)
-        for (int c = 0; c < 4; ++c)
-            mixed[4 * i + c] = (uint16_t)(((above[i] >> (8 * c)) & 255) * over + ((beneath[i] >> (8 * c)) & 255) * below);
+    const uint64_t over = 256 - below, under = below, bytes = 0x000000FF000000FFull;
+    for (int i = from; i < count; ++i) {
+        const uint64_t a = above[i] | (uint64_t)above[i] << 16, b = beneath[i] | (uint64_t)beneath[i] << 16;
+        const uint64_t even = (a & bytes) * over + (b & bytes) * under;
+        const uint64_t odd = (a >> 8 & bytes) * over + (b >> 8 & bytes) * under;
+        const uint64_t texel = even | odd << 16;
+        std::memcpy(mixed + 4 * i, &texel, sizeof texel);
+    }
 }
 
 uint32_t mixPixel(const uint16_t* mixed, const BilinearColumn& column)
 {
-    const uint16_t* a = mixed + 4 * column.first;
-    const uint16_t* b = mixed + 4 * column.second;
-    const uint32_t right = (uint32_t)column.weight, left = 256 - right;
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= ((a[c] * left + b[c] * right + 32768) >> 16) << (8 * c);
-    return out;
+    uint64_t a, b;
+    std::memcpy(&a, mixed + 4 * column.first, sizeof a);
+    std::memcpy(&b, mixed + 4 * column.second, sizeof b);
+    const uint64_t right = (uint64_t)column.weight, left = 256 - right, half = 0x0000800000008000ull;
+    const uint64_t even = (a & lanes) * left + (b & lanes) * right + half;
+    const uint64_t odd = (a >> 16 & lanes) * left + (b >> 16 & lanes) * right + half;
+    return (uint32_t)((even >> 16 & 0xFF) | (even >> 32 & 0xFF0000) | (odd >> 8 & 0xFF00) | (odd >> 24 & 0xFF000000));
 }
 
 void mixRowsPlain(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count, uint32_t below)
