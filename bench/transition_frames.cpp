@@ -8,21 +8,15 @@
 //
 // usage: transition_frames [ID]   (ID: run only that transition, "flash" or
 // "shake", many times over, for a profiler)
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/platform/program_shell.h"
-#include "game/system/game_system.h"
-#include "host/backend/backend.h"
-#include "host/backend/headless.h"
-#include "host/win32/entry.h"
+#include "bench/headless_game.h"
 
 namespace {
 
@@ -56,7 +50,7 @@ const Effect Effects[] = {
 const int EffectCount = (int)(sizeof(Effects) / sizeof(Effects[0]));
 
 struct Bench {
-    std::unique_ptr<GameSystem> game;
+    GameSystem* game;
     uint32_t now = 1000;
     uint32_t colour = 0;
 
@@ -131,12 +125,6 @@ struct Bench {
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,17 +135,10 @@ int main(int argc, char** argv)
     std::ofstream(folder / "script" / "start.sct", std::ios::binary).write(script, sizeof(script));
     std::ofstream(folder / "script" / "_system.txt", std::ios::binary)
         << "[GAMESYSTEM]\r\nDEF_WINDOW_WIDTH=800\r\nDEF_WINDOW_HEIGHT=600\r\n";
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-
-    hostSelectBackend(HostBackendKind::Headless);
-    hostHeadlessReset();
-    Bench bench;
-    bench.game = std::make_unique<GameSystem>();
-    if (!startGame(*bench.game, hostModuleInstance())) {
-        std::fprintf(stderr, "the game did not start\n");
+    HeadlessGame headless(folder);
+    if (!headless.game)
         return 1;
-    }
+    Bench bench{headless.game.get()};
     bench.game->vars.kind5[10] = 1; // graphics effects on
     bench.plain(20);
     if (argc > 1) {
@@ -186,10 +167,5 @@ int main(int argc, char** argv)
                         label.c_str(), median(ratios[i]), median(times[i]) * 1000, median(plain) * 1000);
         }
     }
-    bench.game->shutdown();
-    bench.game.reset();
-    hostHeadlessReset();
-    std::filesystem::current_path(back);
-    std::filesystem::remove_all(folder);
     return 0;
 }
