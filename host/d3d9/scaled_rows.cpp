@@ -70,17 +70,20 @@ __attribute__((target("avx2"))) void mixRowsWide(uint16_t* mixed, const uint32_t
     mixTexels(mixed, above, beneath, i, count, below);
 }
 
-// A pixel's two mixed texels with their channels side by side, and its two
-// weights beside each other in every 32-bit lane.
-__attribute__((target("avx2"))) inline __m128i pairOf(const uint16_t* mixed, const BilinearColumn& column)
+// Two pixels' pairs of mixed texels, from two loads where each pair lies side
+// by side (the shuffle port, not the loads, limits this loop).
+__attribute__((target("avx2"))) inline __m256i pairsOf(const uint16_t* mixed, const BilinearColumn* c)
 {
-    return _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + 4 * column.first)),
-        _mm_loadl_epi64((const __m128i*)(mixed + 4 * column.second)));
-}
-
-__attribute__((target("avx2"))) inline __m128i weightsOf(const BilinearColumn& column)
-{
-    return _mm_set1_epi32((int)((uint32_t)column.weight << 16 | (256 - (uint32_t)column.weight)));
+    const uint16_t* a = mixed + 4 * c[0].first;
+    const uint16_t* b = mixed + 4 * c[1].first;
+    if (c[0].second == c[0].first + 1 && c[1].second == c[1].first + 1)
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)a)),
+            _mm_loadu_si128((const __m128i*)b), 1);
+    const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)a),
+        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[0].second)));
+    const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)b),
+        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[1].second)));
+    return _mm256_set_m128i(second, first);
 }
 
 // Two pixels' channels as 32-bit lanes, rounded. The products are summed as
@@ -91,8 +94,11 @@ __attribute__((target("avx2"))) inline __m256i twoPixels(const uint16_t* mixed, 
 {
     const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
         3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-    const __m256i x = _mm256_shuffle_epi8(_mm256_set_m128i(pairOf(mixed, c[1]), pairOf(mixed, c[0])), sideBySide);
-    const __m256i w = _mm256_set_m128i(weightsOf(c[1]), weightsOf(c[0]));
+    const __m256i x = _mm256_shuffle_epi8(pairsOf(mixed, c), sideBySide);
+    // Each column's weight w in every lane of its half, then (256 - w) below w.
+    const __m256i weight = _mm256_shuffle_epi32(_mm256_loadu_si256((const __m256i*)c), _MM_SHUFFLE(2, 2, 2, 2));
+    const __m256i w
+        = _mm256_or_si256(_mm256_slli_epi32(weight, 16), _mm256_sub_epi32(_mm256_set1_epi32(256), weight));
     const __m256i sum = _mm256_madd_epi16(x, w);
     const __m256i carry = _mm256_madd_epi16(_mm256_srli_epi16(x, 15), w);
     return _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16), carry);

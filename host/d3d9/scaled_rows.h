@@ -10,8 +10,8 @@
 #include <cstdint>
 
 // A pixel's two columns, as texel offsets into the mixed row, and the weight
-// of the second in 1/256.
-struct BilinearColumn {
+// of the second in 1/256; 16 bytes apart, so that two load as one vector.
+struct alignas(16) BilinearColumn {
     int32_t first;
     int32_t second;
     int32_t weight;

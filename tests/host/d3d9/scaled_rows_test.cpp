@@ -46,8 +46,9 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
     }
 }
 
-// Mixed channels from 0 to 65280 (255 x 256, where the top bit is set), columns
-// in any order, equal, and at the row's ends.
+// Mixed channels from 0 to 65280 (255 x 256, where the top bit is set);
+// columns side by side as a scaled row has them, and in any order, equal,
+// and at the row's ends.
 TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 {
     const int reach = 24;
@@ -55,20 +56,23 @@ TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
     uint32_t seed = 11;
     for (size_t i = 0; i < mixed.size(); ++i)
         mixed[i] = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : (uint16_t)(nextRandom(seed) % 65281);
-    for (int count : {1, 2, 3, 4, 5, 7, 8, 13}) {
-        SCOPED_TRACE(testing::Message() << count << " pixels");
-        std::vector<BilinearColumn> columns(count);
-        for (int j = 0; j < count; ++j) {
-            const int32_t weights[] = {0, 1, 127, 128, 129, 255, 256};
-            const int32_t first = (int32_t)(nextRandom(seed) % reach);
-            const int32_t second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
-            columns[j] = {first, second, weights[(j + count) % 7]};
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 13})
+        for (bool sideBySide : {true, false}) {
+            SCOPED_TRACE(testing::Message() << count << " pixels, side by side " << sideBySide);
+            std::vector<BilinearColumn> columns(count);
+            for (int j = 0; j < count; ++j) {
+                const int32_t weights[] = {0, 1, 127, 128, 129, 255, 256};
+                const int32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : (int32_t)(nextRandom(seed) % reach);
+                int32_t second = first + 1;
+                if (!sideBySide)
+                    second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
+                columns[j] = {first, second, weights[(j + count) % 7]};
+            }
+            std::vector<uint32_t> expected(count), got(count);
+            plain.columns(expected.data(), mixed.data(), columns.data(), count);
+            wide.columns(got.data(), mixed.data(), columns.data(), count);
+            EXPECT_EQ(expected, got);
         }
-        std::vector<uint32_t> expected(count), got(count);
-        plain.columns(expected.data(), mixed.data(), columns.data(), count);
-        wide.columns(got.data(), mixed.data(), columns.data(), count);
-        EXPECT_EQ(expected, got);
-    }
 }
 
 // Point-sampled columns of a magnified row (each texel repeated), mirrored,
