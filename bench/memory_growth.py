@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Resident size of the demo under Xvfb: after start-up, and after SECONDS of
 play (the first page waiting for a click) or of skip mode (Ctrl held through
-the pages), so that anything that grows shows (goal: nothing grows).
+the pages), so that anything that grows shows (goal: nothing grows). The
+reference, the minimal SDL program (bench/minimal_sdl.c) showing one frame in
+the same Xvfb, is measured over the same seconds of play.
 
-usage: memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER [SECONDS]
+usage: memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER MINIMAL_SDL_BINARY [SECONDS]
 """
 import os
 import shutil
@@ -21,7 +23,8 @@ def resident_kb(pid):
     return 0
 
 
-def run(binary, demo, seconds, skip):
+def run(binary, demo, minimal, seconds, skip):
+    """Resident sizes (start, end) of the game and, with minimal, of the reference."""
     folder = tempfile.mkdtemp(prefix="vorlinde-memory-")
     shutil.rmtree(folder)
     shutil.copytree(demo, folder)
@@ -33,7 +36,12 @@ def run(binary, demo, seconds, skip):
         display = ":" + f.readline().strip()
     runtime = tempfile.mkdtemp(prefix="vorlinde-memory-run-")
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=runtime)
-    game = subprocess.Popen([binary], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    programs = [subprocess.Popen([binary], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)]
+    if minimal:
+        programs.append(subprocess.Popen([minimal], env=env, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL))
+    game = programs[0]
     try:
         time.sleep(3.0)
         if skip:
@@ -41,15 +49,16 @@ def run(binary, demo, seconds, skip):
                                     env=env, capture_output=True, text=True, timeout=20).stdout.split()[0]
             subprocess.run(["xdotool", "windowfocus", window], env=env, timeout=20)
             subprocess.run(["xdotool", "keydown", "ctrl"], env=env, timeout=20)
-        start = resident_kb(game.pid)
+        start = [resident_kb(p.pid) for p in programs]
         time.sleep(seconds)
-        end = resident_kb(game.pid)
+        end = [resident_kb(p.pid) for p in programs]
         if skip:
             subprocess.run(["xdotool", "keyup", "ctrl"], env=env, timeout=20)
-        return start, end
+        return list(zip(start, end))
     finally:
-        game.kill()
-        game.wait()
+        for p in programs:
+            p.kill()
+            p.wait()
         server.terminate()
         server.wait()
         shutil.rmtree(folder, ignore_errors=True)
@@ -57,14 +66,19 @@ def run(binary, demo, seconds, skip):
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    binary, demo = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
+    binary, demo, minimal = (os.path.abspath(a) for a in sys.argv[1:4])
+    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 60.0
     for skip in (False, True):
-        start, end = run(binary, demo, seconds, skip)
-        print("resident size, %s: %d KB after start-up, %d KB after %.0f s (%+d KB)"
+        sizes = run(binary, demo, None if skip else minimal, seconds, skip)
+        (start, end) = sizes[0]
+        print("resident size, %s: %d KB after start-up, %d KB after %.0f s (%+d KB; goal: nothing grows)"
               % ("skip" if skip else "play", start, end, seconds, end - start))
+        if len(sizes) > 1:
+            (ref_start, ref_end) = sizes[1]
+            print("resident size, minimal SDL: %d KB, %d KB after %.0f s (%+d KB); demo / minimal SDL %.2f x"
+                  % (ref_start, ref_end, seconds, ref_end - ref_start, end / ref_end))
 
 
 if __name__ == "__main__":
