@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Resident size of the demo under Xvfb: after start-up, and after SECONDS of
 play (the first page waiting for a click) or of skip mode (Ctrl held through
-the pages), so that anything that grows shows (goal: nothing grows). The
-reference, the minimal SDL program (bench/minimal_sdl.c) showing one frame in
-the same Xvfb, is measured over the same seconds of play.
+the pages), so that anything that grows shows (goal: nothing grows); the
+sizes at every sixth of the time show whether a growth goes on or levels
+off. The reference, the minimal SDL program (bench/minimal_sdl.c) showing
+one frame in the same Xvfb, is measured over the same seconds of play.
 
 usage: memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER MINIMAL_SDL_BINARY [SECONDS]
 """
@@ -13,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from xvfb import start_xvfb
 
 
 def resident_kb(pid):
@@ -24,16 +27,12 @@ def resident_kb(pid):
 
 
 def run(binary, demo, minimal, seconds, skip):
-    """Resident sizes (start, end) of the game and, with minimal, of the reference."""
+    """Resident sizes of the game at every sixth of the time and, with
+    minimal, of the reference at the start and the end."""
     folder = tempfile.mkdtemp(prefix="vorlinde-memory-")
     shutil.rmtree(folder)
     shutil.copytree(demo, folder)
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24"],
-                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        display = ":" + f.readline().strip()
+    server, display = start_xvfb()
     runtime = tempfile.mkdtemp(prefix="vorlinde-memory-run-")
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=runtime)
     programs = [subprocess.Popen([binary], cwd=folder, env=env, stdout=subprocess.DEVNULL,
@@ -49,12 +48,15 @@ def run(binary, demo, minimal, seconds, skip):
                                     env=env, capture_output=True, text=True, timeout=20).stdout.split()[0]
             subprocess.run(["xdotool", "windowfocus", window], env=env, timeout=20)
             subprocess.run(["xdotool", "keydown", "ctrl"], env=env, timeout=20)
-        start = [resident_kb(p.pid) for p in programs]
-        time.sleep(seconds)
-        end = [resident_kb(p.pid) for p in programs]
+        reference = [resident_kb(p.pid) for p in programs[1:]]
+        sizes = [resident_kb(game.pid)]
+        for _ in range(6):
+            time.sleep(seconds / 6)
+            sizes.append(resident_kb(game.pid))
+        reference += [resident_kb(p.pid) for p in programs[1:]]
         if skip:
             subprocess.run(["xdotool", "keyup", "ctrl"], env=env, timeout=20)
-        return list(zip(start, end))
+        return sizes, reference
     finally:
         for p in programs:
             p.kill()
@@ -71,14 +73,13 @@ def main():
     binary, demo, minimal = (os.path.abspath(a) for a in sys.argv[1:4])
     seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 60.0
     for skip in (False, True):
-        sizes = run(binary, demo, None if skip else minimal, seconds, skip)
-        (start, end) = sizes[0]
-        print("resident size, %s: %d KB after start-up, %d KB after %.0f s (%+d KB; goal: nothing grows)"
-              % ("skip" if skip else "play", start, end, seconds, end - start))
-        if len(sizes) > 1:
-            (ref_start, ref_end) = sizes[1]
+        sizes, reference = run(binary, demo, None if skip else minimal, seconds, skip)
+        print("resident size, %s: %d KB after start-up, %d KB after %.0f s (%+d KB; goal: nothing grows; KB %s)"
+              % ("skip" if skip else "play", sizes[0], sizes[-1], seconds, sizes[-1] - sizes[0],
+                 " ".join(str(k) for k in sizes)))
+        if reference:
             print("resident size, minimal SDL: %d KB, %d KB after %.0f s (%+d KB); demo / minimal SDL %.2f x"
-                  % (ref_start, ref_end, seconds, ref_end - ref_start, end / ref_end))
+                  % (reference[0], reference[1], seconds, reference[1] - reference[0], sizes[-1] / reference[1]))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
  * 800 x 600 window, SDL's software renderer, which the game chooses where GL
  * is not accelerated, a streaming texture copied to the window), then waits
  * for its window to close. With VORLINDE_FIRST_PICTURE_LOG set it writes the
- * monotonic time of that present there, as the game does. */
+ * monotonic time of that present there as the game does, as its first present
+ * and its first picture. */
 #include <SDL.h>
 
 #include <stdint.h>
@@ -42,7 +43,8 @@ int main(void)
         clock_gettime(CLOCK_MONOTONIC, &now);
         FILE* f = fopen(log, "w");
         if (f != NULL) {
-            fprintf(f, "%lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
+            fprintf(f, "present %lld.%09ld\npicture %lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec,
+                    (long long)now.tv_sec, now.tv_nsec);
             fclose(f);
         }
     }

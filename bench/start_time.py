@@ -2,9 +2,12 @@
 """Start-up time: from exec to the first presented frame that holds a picture
 (a pixel that is not black), for Vorlinde on a game folder and for the
 minimal SDL program (bench/minimal_sdl.c) that shows one frame the same way,
-each under one Xvfb of this bench, in turns. Both write the monotonic time of
-that present to the file VORLINDE_FIRST_PICTURE_LOG names. Prints the median
-of RUNS for each and their ratio (goal: at most 150 ms and at most 2 x).
+each under one Xvfb of this bench, in turns. Both write the monotonic times
+of their first present and of their first picture to the file
+VORLINDE_FIRST_PICTURE_LOG names. Prints the median of RUNS for each and
+their ratio (goal: at most 150 ms and at most 2 x), and the game's first
+present (black or not). The sound driver is SDL's dummy one, as in the other
+benches, unless --audio names another (empty: SDL's own choice).
 
 usage: start_time.py VORLINDE_BINARY GAME_FOLDER MINIMAL_SDL_BINARY [RUNS] [--audio DRIVER]
 """
@@ -16,18 +19,12 @@ import sys
 import tempfile
 import time
 
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24"],
-                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        return server, ":" + f.readline().strip()
+from xvfb import start_xvfb
 
 
 def time_to_picture(binary, folder, env):
-    """Milliseconds from exec to the first picture; the program is ended then."""
+    """Milliseconds from exec to the first present and to the first picture;
+    the program is ended then."""
     scratch = tempfile.mkdtemp(prefix="vorlinde-start-")
     log = os.path.join(scratch, "first-picture")
     run_env = dict(env, VORLINDE_FIRST_PICTURE_LOG=log, XDG_RUNTIME_DIR=scratch,
@@ -40,9 +37,10 @@ def time_to_picture(binary, folder, env):
         while time.monotonic() < deadline:
             if os.path.exists(log):
                 with open(log) as f:
-                    line = f.read()
-                if line.endswith("\n"):
-                    return (float(line) - started) * 1000
+                    times = dict(line.split() for line in f.read().splitlines(keepends=True)
+                                 if line.endswith("\n"))
+                if "picture" in times:
+                    return [(float(times[k]) - started) * 1000 for k in ("present", "picture")]
             if program.poll() is not None:
                 sys.exit("%s ended before its first picture" % binary)
             time.sleep(0.002)
@@ -75,17 +73,21 @@ def main():
         # One start of each first, so that both meet warm file caches.
         time_to_picture(game, folder, env)
         time_to_picture(minimal, folder, env)
-        games, minimals = [], []
+        presents, games, minimals = [], [], []
         for _ in range(runs):
-            games.append(time_to_picture(game, folder, env))
-            minimals.append(time_to_picture(minimal, folder, env))
+            present, picture = time_to_picture(game, folder, env)
+            presents.append(present)
+            games.append(picture)
+            minimals.append(time_to_picture(minimal, folder, env)[1])
     finally:
         server.terminate()
         server.wait()
         shutil.rmtree(folder, ignore_errors=True)
     g, m = statistics.median(games), statistics.median(minimals)
-    print("start to first picture, demo (audio %s)    %6.1f ms (median of %d; goal <= 150; runs %s)"
-          % (audio, g, runs, " ".join("%.0f" % r for r in games)))
+    print("start to first present, demo               %6.1f ms (median of %d; runs %s)"
+          % (statistics.median(presents), runs, " ".join("%.0f" % r for r in presents)))
+    print("start to first picture, demo               %6.1f ms (median of %d; goal <= 150; runs %s; sound %s)"
+          % (g, runs, " ".join("%.0f" % r for r in games), audio or "SDL's choice"))
     print("start to first picture, minimal SDL        %6.1f ms (median of %d; runs %s)"
           % (m, runs, " ".join("%.0f" % r for r in minimals)))
     print("start to first picture, demo / minimal SDL %6.2f x (goal <= 2)" % (g / m))

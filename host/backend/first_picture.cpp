@@ -10,6 +10,16 @@ namespace {
 int awaited = -1;
 const char* logPath = nullptr;
 
+void note(const char* what)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (FILE* log = std::fopen(logPath, "a")) {
+        std::fprintf(log, "%s %lld.%09ld\n", what, (long long)now.tv_sec, now.tv_nsec);
+        std::fclose(log);
+    }
+}
+
 bool holdsPicture(const uint32_t* pixels, int width, int height, int pitchBytes)
 {
     for (int y = 0; y < height; ++y) {
@@ -28,14 +38,11 @@ void hostNoteFirstPicture(const uint32_t* pixels, int width, int height, int pit
     if (awaited < 0) {
         logPath = std::getenv("VORLINDE_FIRST_PICTURE_LOG");
         awaited = logPath != nullptr && logPath[0] != '\0';
+        if (awaited)
+            note("present");
     }
     if (!awaited || !holdsPicture(pixels, width, height, pitchBytes))
         return;
     awaited = 0;
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (FILE* log = std::fopen(logPath, "w")) {
-        std::fprintf(log, "%lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
-        std::fclose(log);
-    }
+    note("picture");
 }
