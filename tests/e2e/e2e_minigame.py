@@ -92,6 +92,20 @@ def play(game, point):
     raise AssertionError("the table took no click at %s" % (point,))
 
 
+def click_panel(game, point, look, colour):
+    """Clicks a button of the retry panel until the panel goes: on a loaded
+    machine a frame can come after the pointer went to rest, and the click
+    then falls beside the button."""
+    for _ in range(3):
+        game.click(*point)
+        try:
+            wait_for(lambda: not near(game.pixel(*look), colour), "the retry panel to go", timeout=5)
+            return
+        except AssertionError:
+            pass
+    raise AssertionError("the retry panel took no click at %s" % (point,))
+
+
 def wait_shown(game, look, colour, what):
     """Waits for a control to be shown and for its fade to end (it reacts
     only at full opacity)."""
@@ -170,13 +184,13 @@ def case_minigame_loss(display):
     wait_banner(game)
     game.expect("minigame_lost_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
     wait_shown(game, RETRY_LOOK, RETRY_COLOUR, "the retry panel")
-    game.click(*RETRY)
+    click_panel(game, RETRY, RETRY_LOOK, RETRY_COLOUR)
     # The pass button fades out with the old game and in with the new one.
     time.sleep(2.0)
     pass_until(game, want_ok=False)
     play(game, player_card(3))
     wait_shown(game, END_LOOK, RETRY_COLOUR, "the retry panel")
-    game.click(*END)
+    click_panel(game, END, END_LOOK, RETRY_COLOUR)
     wait_page(game)
     game.expect("minigame_result_0", allowed=10, crop=PAGE_TEXT)
     game.quit()

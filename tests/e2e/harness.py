@@ -97,9 +97,8 @@ class Display:
 
     def wait_window(self, name, timeout=PATIENCE, count=1):
         """The id of a window titled exactly name (the newest, once count of
-        them exist). The game's window is made twice while it starts (the
-        first one lives a moment): an id counts once it is still there after
-        a pause."""
+        them exist). An id counts once it is still there after a pause, so
+        that a window living only a moment is not taken."""
         def settled():
             found = self.windows(name)
             if len(found) < count:
@@ -257,10 +256,26 @@ def send_close(display, window):
 
 
 def start_in(display, folder, binary=None, env=None):
+    """Starts a program; what it writes goes to a file beside its folder."""
+    log = open(folder.rstrip("/") + ".log", "ab")
     program = subprocess.Popen([binary or Settings.game], cwd=folder, env=env or display.env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=log, stderr=subprocess.STDOUT)
+    log.close()
+    program.log = log.name
     display.programs.append(program)
     return program
+
+
+def describe_stall(program):
+    """What a program that shows nothing is doing: the stacks of its threads
+    and the end of what it wrote."""
+    text = ""
+    if program.poll() is None and shutil.which("gdb"):
+        text += subprocess.run(["gdb", "-batch", "-nx", "-p", str(program.pid), "-ex", "thread apply all bt 30"],
+                               capture_output=True, text=True, timeout=120).stdout
+    with open(program.log, errors="replace") as f:
+        text += "\n--- output ---\n" + f.read()[-4000:]
+    return text
 
 
 class Game:
@@ -288,8 +303,10 @@ class Game:
             # Now and then a start under the sanitizers on a loaded machine
             # shows no window at all; the case says so and starts once more.
             ended = self.process.poll()
-            sys.stderr.write("no game window (%s; the program %s): started again\n"
-                             % (failure, "ended with %d" % ended if ended is not None else "still runs"))
+            report = ("no game window (%s; the program %s): started again\n%s\n"
+                      % (failure, "ended with %d" % ended if ended is not None else "still runs",
+                         describe_stall(self.process)))
+            sys.stderr.write(report)
             if ended is None:
                 self.process.kill()
                 self.process.wait()

@@ -6,6 +6,7 @@
 #include "updater/update_data.h"
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -62,6 +63,9 @@ struct InstallCase {
     const char* dir;   // null: the game folder
     int installed;
 };
+
+// Names the case in the test's name (instead of the bytes of the struct).
+void PrintTo(const InstallCase& c, std::ostream* out) { *out << c.what; }
 
 class InstallInfoTest : public UpdaterFixture, public ::testing::WithParamInterface<InstallCase> {};
 
