@@ -2,7 +2,7 @@
 """Start-up time: from exec to the first presented frame that holds a picture
 (a pixel that is not black), for Vorlinde on a game folder and for the
 minimal SDL program (bench/minimal_sdl.c) that shows one frame the same way,
-each under one Xvfb of this bench, in turns. Both write the monotonic times
+each under one Xvfb of this bench, in turns, a second apart. Both write the monotonic times
 of their first present and of their first picture to the file
 VORLINDE_FIRST_PICTURE_LOG names. Prints the median of RUNS for each and
 their ratio (goal: at most 150 ms and at most 2 x), and the game's first
@@ -49,6 +49,9 @@ def time_to_picture(binary, folder, env):
         program.kill()
         program.wait()
         shutil.rmtree(scratch, ignore_errors=True)
+        # A start right after a killed program is slower while the X server
+        # and the system tidy up after it.
+        time.sleep(1.0)
 
 
 def main():
