@@ -75,33 +75,40 @@ void fillLocked(const D3DLOCKED_RECT& rect, uint32_t columns, uint32_t rows, uin
         std::fill_n(rowAt(rect, y), columns, colour);
 }
 
-// The largest of a square is the largest of its rows' largest: each row is
-// taken once across, then the columns of those results. A row whose square
-// holds no alpha at all is filled at once (text leaves most rows empty).
-int largestAlphaOfSquares(const D3DLOCKED_RECT& rect, const uint8_t* copy, int64_t w, int64_t h, int64_t r)
+// The largest alpha of each row's runs of 2r + 1 pixels, into across (w
+// bytes a row, from column r); rowHasAlpha[y] is 0 for a row without any
+// alpha, whose bytes are left as they are. The rows are read through the lock;
+// a row's alphas are gathered into the scratch row first, so that the runs
+// compare neighbouring bytes.
+void largestAlphaAcross(const D3DLOCKED_RECT& rect, uint8_t* across, uint8_t* scratch, uint8_t* rowHasAlpha,
+                        int64_t w, int64_t h, int64_t r)
 {
-    if (w - r <= r || h - r <= r)
-        return 1;
-    uint8_t* across = static_cast<uint8_t*>(std::malloc((size_t)(w * h + h)));
-    if (across == nullptr)
-        return 0;
-    uint8_t* rowHasAlpha = across + w * h;
     for (int64_t y = 0; y < h; ++y) {
-        const uint8_t* source = copy + y * w * 4 + 3;
-        uint8_t any = 0;
+        const uint32_t* pixels = rowAt(rect, (uint32_t)y);
+        uint32_t any = 0;
         for (int64_t x = 0; x < w; ++x)
-            any |= source[x * 4];
-        rowHasAlpha[y] = any;
-        if (!any)
+            any |= pixels[x];
+        rowHasAlpha[y] = (uint8_t)(any >> 24);
+        if (!rowHasAlpha[y])
             continue;
+        for (int64_t x = 0; x < w; ++x)
+            scratch[x] = (uint8_t)(pixels[x] >> 24);
         uint8_t* out = across + y * w;
-        for (int64_t x = r; x < w - r; ++x) {
-            uint8_t largest = 0;
-            for (int64_t u = x - r; u <= x + r; ++u)
-                largest = std::max(largest, source[u * 4]);
-            out[x] = largest;
-        }
+        std::memcpy(out + r, scratch, (size_t)(w - 2 * r));
+        for (int64_t d = 1; d <= 2 * r; ++d)
+            for (int64_t x = r; x < w - r; ++x)
+                out[x] = std::max(out[x], scratch[x - r + d]);
     }
+}
+
+// The largest of a square is the largest of its rows' largest: each row is
+// taken once across, then the columns of those results, a row at a time into
+// the scratch row behind them. A row whose square holds no alpha at all is
+// filled at once (text leaves most rows empty).
+void largestAlphaOfSquares(const D3DLOCKED_RECT& rect, uint8_t* across, const uint8_t* rowHasAlpha, int64_t w,
+                           int64_t h, int64_t r)
+{
+    uint8_t* largest = across + w * h;
     for (int64_t y = r; y < h - r; ++y) {
         uint32_t* row = rowAt(rect, (uint32_t)y);
         int64_t first = y - r, last = y + r;
@@ -113,16 +120,17 @@ int largestAlphaOfSquares(const D3DLOCKED_RECT& rect, const uint8_t* copy, int64
             std::fill(row + r, row + (w - r), 0x00FFFFFFu);
             continue;
         }
-        for (int64_t x = r; x < w - r; ++x) {
-            uint8_t largest = 0;
-            for (int64_t v = first; v <= last; ++v)
-                if (rowHasAlpha[v])
-                    largest = std::max(largest, across[v * w + x]);
-            row[x] = 0x00FFFFFFu | ((uint32_t)largest << 24);
+        std::memcpy(largest + r, across + first * w + r, (size_t)(w - 2 * r));
+        for (int64_t v = first + 1; v <= last; ++v) {
+            if (!rowHasAlpha[v])
+                continue;
+            const uint8_t* taken = across + v * w;
+            for (int64_t x = r; x < w - r; ++x)
+                largest[x] = std::max(largest[x], taken[x]);
         }
+        for (int64_t x = r; x < w - r; ++x)
+            row[x] = 0x00FFFFFFu | ((uint32_t)largest[x] << 24);
     }
-    std::free(across);
-    return 1;
 }
 
 } // namespace
@@ -282,10 +290,13 @@ int Texture::fillAlpha(uint8_t alpha)
     D3DLOCKED_RECT rect;
     if (!lock(&rect))
         return 0;
-    for (uint32_t y = 0; y < textureHeight; ++y) {
+    // The sizes are read once: the rows written could alias them.
+    const uint32_t columns = textureWidth, rows = textureHeight;
+    const uint32_t top = (uint32_t)alpha << 24;
+    for (uint32_t y = 0; y < rows; ++y) {
         uint32_t* row = rowAt(rect, y);
-        for (uint32_t x = 0; x < textureWidth; ++x)
-            row[x] = (row[x] & 0x00FFFFFFu) | ((uint32_t)alpha << 24);
+        for (uint32_t x = 0; x < columns; ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | top;
     }
     unlock();
     return 1;
@@ -339,22 +350,30 @@ int Texture::spreadAlpha(int mode, int radius)
 {
     if (radius < 1)
         return 1;
-    uint8_t* copy = nullptr;
-    if (!copyPixels(&copy))
+    const int64_t w = width, h = height, r = radius;
+    const bool filtered = mode == 100 && w - r > r && h - r > r;
+    // Rows across, one row of scratch, and a flag per row.
+    uint8_t* across = filtered ? static_cast<uint8_t*>(std::malloc((size_t)(w * h + w + h))) : nullptr;
+    if (filtered && across == nullptr)
         return 0;
     D3DLOCKED_RECT rect;
     if (!lock(&rect)) {
-        std::free(copy);
+        std::free(across);
         return 0;
     }
+    // The rows are taken across before the bottom-left pixel is marked: the
+    // squares read the picture as it was.
+    uint8_t* rowHasAlpha = across + w * h + w;
+    if (filtered)
+        largestAlphaAcross(rect, across, across + w * h, rowHasAlpha, w, h, r);
     if (width > 0 && height > 0)
         rowAt(rect, height - 1)[0] |= 0xFF000000u;
-    const int done = mode != 100 || largestAlphaOfSquares(rect, copy, width, height, radius);
-    std::free(copy);
+    if (filtered)
+        largestAlphaOfSquares(rect, across, rowHasAlpha, w, h, r);
+    std::free(across);
     unlock();
-    return done;
+    return 1;
 }
-
 
 int Texture::copyPixels(uint8_t** out)
 {

@@ -40,7 +40,11 @@ public:
     PixelSummary summary = PixelSummary::Unscanned;
     bool opaque = false; // every pixel has alpha 255 (when Known)
     TexelSpan* spans = nullptr; // per row (when Known)
+    UINT rescanTop = 0; // rows [rescanTop, rescanBottom) changed since the last scan (when Unknown)
+    UINT rescanBottom = 0;
     bool locked = false;
+    UINT lockTop = 0; // the rows the lock covers
+    UINT lockBottom = 0;
     bool lockReadOnly = false;
     uint64_t serial = 0; // never reused, unlike addresses
     uint64_t outsideWrites = 0; // writes by locks and immediate copies
@@ -117,6 +121,8 @@ bool softFormatIsColour(D3DFORMAT format);
 uint32_t softOpaqueMask(D3DFORMAT format);
 // byLock: the application wrote them, a later draw may scan them.
 void softPixelsWritten(SoftSurface* surface, bool byLock);
+// The application wrote rows [top, bottom) only: a later scan reads just those.
+void softRowsWritten(SoftSurface* surface, UINT top, UINT bottom);
 // Scans the pixels once after a change; false / null when not scanned.
 bool softSurfaceOpaque(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);

@@ -25,12 +25,14 @@ HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DW
         return D3DERR_INVALIDCALL;
     softFlushFor(s);
     LONG left = 0, top = 0;
+    UINT bottom = s->height;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom
             || (UINT)rect->right > s->width || (UINT)rect->bottom > s->height)
             return D3DERR_INVALIDCALL;
         left = rect->left;
         top = rect->top;
+        bottom = (UINT)rect->bottom;
     }
     if (s->format == D3DFMT_R5G6B5) {
         size_t count = (size_t)s->width * s->height;
@@ -46,6 +48,8 @@ HRESULT lockSurface(SoftSurface* s, D3DLOCKED_RECT* locked, const RECT* rect, DW
         locked->pBits = s->pixels + (size_t)top * s->width + left;
     }
     s->locked = true;
+    s->lockTop = (UINT)top;
+    s->lockBottom = bottom;
     s->lockReadOnly = (flags & D3DLOCK_READONLY) != 0;
     return D3D_OK;
 }
@@ -62,9 +66,11 @@ HRESULT unlockSurface(SoftSurface* s)
         }
         free(s->lock16);
         s->lock16 = nullptr;
+        s->lockTop = 0;
+        s->lockBottom = s->height;
     }
     if (!s->lockReadOnly) {
-        softPixelsWritten(s, true);
+        softRowsWritten(s, s->lockTop, s->lockBottom);
         ++s->outsideWrites;
     }
     s->locked = false;
@@ -150,44 +156,77 @@ uint32_t softOpaqueMask(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? 0
 void softPixelsWritten(SoftSurface* s, bool byLock)
 {
     s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
+    s->rescanTop = 0;
+    s->rescanBottom = s->height;
+}
+
+void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
+{
+    if (s->summary == PixelSummary::Unscanned) {
+        softPixelsWritten(s, true);
+        return;
+    }
+    if (s->summary == PixelSummary::Known) {
+        s->rescanTop = top;
+        s->rescanBottom = bottom;
+    } else {
+        s->rescanTop = top < s->rescanTop ? top : s->rescanTop;
+        s->rescanBottom = bottom > s->rescanBottom ? bottom : s->rescanBottom;
+    }
+    s->summary = PixelSummary::Unknown;
 }
 
 namespace {
 
+// One row's spans. Most rows of a text layer are empty and most rows of a
+// picture are opaque: one pass over the row that the compiler vectorises
+// settles those, only the others are walked texel by texel.
+TexelSpan scanRow(const uint32_t* row, int width)
+{
+    uint32_t any = 0, all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x) {
+        any |= row[x];
+        all &= row[x];
+    }
+    if (any >> 24 == 0)
+        return TexelSpan{0, 0, 0, 0};
+    if (all >> 24 == 255)
+        return TexelSpan{0, width, 0, width};
+    int first = 0, last = width - 1;
+    while (row[first] >> 24 == 0)
+        ++first;
+    while (row[last] >> 24 == 0)
+        --last;
+    TexelSpan span{first, last + 1, 0, 0};
+    int run = 0;
+    for (int x = first; x <= last; ++x) {
+        run = row[x] >> 24 == 255 ? run + 1 : 0;
+        if (run > span.opaqueEnd - span.opaqueFirst) {
+            span.opaqueFirst = x + 1 - run;
+            span.opaqueEnd = x + 1;
+        }
+    }
+    return span;
+}
+
 void scan(SoftSurface* s)
 {
-    if (!s->spans)
+    if (!s->spans) {
         s->spans = (TexelSpan*)malloc(sizeof(TexelSpan) * s->height);
+        s->rescanTop = 0;
+        s->rescanBottom = s->height;
+    }
     if (!s->spans) {
         s->summary = PixelSummary::Unscanned;
         return;
     }
+    for (UINT y = s->rescanTop; y < s->rescanBottom; ++y)
+        s->spans[y] = scanRow(s->pixels + (size_t)y * s->width, (int)s->width);
     bool opaque = true;
-    for (UINT y = 0; y < s->height; ++y) {
-        const uint32_t* row = s->pixels + (size_t)y * s->width;
-        TexelSpan span{0, 0, 0, 0};
-        int first = -1, last = -1, run = 0;
-        for (int x = 0; x < (int)s->width; ++x) {
-            uint32_t a = row[x] >> 24;
-            if (a != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-            run = a == 255 ? run + 1 : 0;
-            if (run > span.opaqueEnd - span.opaqueFirst) {
-                span.opaqueFirst = x + 1 - run;
-                span.opaqueEnd = x + 1;
-            }
-        }
-        if (first >= 0) {
-            span.visibleFirst = first;
-            span.visibleEnd = last + 1;
-        }
-        opaque = opaque && span.opaqueFirst == 0 && span.opaqueEnd == (int)s->width;
-        s->spans[y] = span;
-    }
+    for (UINT y = 0; y < s->height && opaque; ++y)
+        opaque = s->spans[y].opaqueFirst == 0 && s->spans[y].opaqueEnd == (int)s->width;
     s->opaque = opaque;
+    s->rescanTop = s->rescanBottom = 0;
     s->summary = PixelSummary::Known;
 }
 
