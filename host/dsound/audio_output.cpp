@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "host/backend/backend.h"
 #include "host/dsound/sound_objects.h"
@@ -17,17 +16,6 @@ struct OutputState {
     std::mutex lock;
     int users = 0;
     SDL_AudioDeviceID device = 0;
-    // Shuts SDL's audio down after a device failed to open: that can wait
-    // a tenth of a second for a driver's thread, which start-up need not.
-    std::thread quitter;
-
-    ~OutputState() { joinQuitter(); }
-    // Before SDL's audio is started or stopped again (main thread).
-    void joinQuitter()
-    {
-        if (quitter.joinable())
-            quitter.join();
-    }
 };
 
 OutputState& output()
@@ -54,9 +42,11 @@ SDL_AudioDeviceID openQuietly(const SDL_AudioSpec& want, SDL_AudioSpec* have)
     if (kept >= 0 && nothing >= 0)
         dup2(nothing, STDERR_FILENO);
     SDL_AudioDeviceID device = 0;
-    const int started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (started)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         device = SDL_OpenAudioDevice(nullptr, 0, &want, have, 0);
+        if (device == 0)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     const std::string why = SDL_GetError();
     std::fflush(stderr);
     if (kept >= 0 && nothing >= 0)
@@ -67,8 +57,6 @@ SDL_AudioDeviceID openQuietly(const SDL_AudioSpec& want, SDL_AudioSpec* have)
         close(kept);
     if (device == 0)
         std::fprintf(stderr, "No sound device (%s): the game plays silently.\n", why.c_str());
-    if (started && device == 0)
-        output().quitter = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
     return device;
 }
 
@@ -77,7 +65,6 @@ SDL_AudioDeviceID openQuietly(const SDL_AudioSpec& want, SDL_AudioSpec* have)
 int hostAudioOutputOpen()
 {
     OutputState& o = output();
-    o.joinQuitter();
     std::lock_guard<std::mutex> guard(o.lock);
     if (o.users > 0 || hostBackend() == HostBackendKind::Headless) {
         o.users++;
@@ -109,7 +96,6 @@ void hostAudioOutputResume()
 void hostAudioOutputClose()
 {
     OutputState& o = output();
-    o.joinQuitter();
     std::lock_guard<std::mutex> guard(o.lock);
     if (o.users == 0 || --o.users > 0)
         return;
