@@ -5,8 +5,9 @@ renderer against pixman and the text outline against the direct filter
 (Google Benchmark's ratio counters; medians where a bench repeats),
 transition frames against a plain frame (medians of five), skip mode in pages
 a second of work against a still frame of the same screen and as the player
-sees it (medians of five), and the resident size over 60 s of play and of
-skip mode.
+sees it (medians of five), the start to the first picture against a minimal
+SDL program (medians of five), and the resident size over 60 s of play and of
+skip mode beside the minimal SDL program's.
 
 usage: run_all.py BUILD_FOLDER   (a release build with the demo game)
 """
@@ -55,8 +56,11 @@ def main():
     google(build, "spread_alpha", "spreadAlpha vs direct filter")
     subprocess.run([os.path.join(build, "bench", "transition_frames")], stderr=subprocess.DEVNULL, check=True)
     subprocess.run([os.path.join(build, "bench", "skip_pages"), demo], stderr=subprocess.DEVNULL, check=True)
-    subprocess.run([sys.executable, os.path.join(HERE, "memory_growth.py"), os.path.join(build, "Vorlinde"), demo],
-                   check=True)
+    minimal = os.path.join(build, "bench", "minimal_sdl")
+    subprocess.run([sys.executable, os.path.join(HERE, "start_time.py"), os.path.join(build, "Vorlinde"), demo,
+                    minimal], check=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "memory_growth.py"), os.path.join(build, "Vorlinde"), demo,
+                    minimal], check=True)
 
 
 if __name__ == "__main__":

@@ -1,36 +1,62 @@
 // Transition frames against a plain frame in the same run: the headless game
 // at 800 x 600 composes a scene that changes every frame (the screen target
-// cleared to a new colour) and shows it plainly, through a whole zoom with
-// fade (effect 35) and through a whole mosaic (effect 32, the old screen
-// pixelated up to blocks of 10, then the new one back down). Each figure is
-// the mean frame time over the effect against the plain frame's; the median
-// of five runs is printed (the machine is shared).
-#include <algorithm>
+// cleared to a new colour) and shows it plainly, then through whole runs of
+// one transition of every drawing technique (cross-fade, wipe, slide, halves,
+// strips, tiles, the middle opening, mosaic, the zooms) and of the flash and
+// the shake. Each figure is the mean frame time over the effect against the
+// plain frame's; the median of five runs is printed (the machine is shared).
+//
+// usage: transition_frames [ID]   (ID: run only that transition, "flash" or
+// "shake", many times over, for a profiler)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/platform/program_shell.h"
-#include "game/system/game_system.h"
-#include "host/backend/backend.h"
-#include "host/backend/headless.h"
-#include "host/win32/entry.h"
+#include "bench/headless_game.h"
 
 namespace {
 
 const uint32_t FrameMs = 16;
 
+enum class Start { Transition, Flash, Shake };
+
+struct Effect {
+    Start start;
+    uint32_t id;
+    const char* label;
+};
+
+const Effect Effects[] = {
+    {Start::Transition, 1, "cross-fade (1)"},
+    {Start::Transition, 12, "wipe (12)"},
+    {Start::Transition, 24, "slide in (24)"},
+    {Start::Transition, 16, "halves apart (16)"},
+    {Start::Transition, 4, "strips (4)"},
+    {Start::Transition, 20, "tiles (20)"},
+    {Start::Transition, 39, "opening from the middle (39)"},
+    {Start::Transition, 32, "mosaic (32)"},
+    {Start::Transition, 33, "mosaic then fade (33)"},
+    {Start::Transition, 34, "zoom swap (34)"},
+    {Start::Transition, 35, "zoom with fade (35)"},
+    {Start::Transition, 36, "zoom out of the old (36)"},
+    {Start::Transition, 37, "zoom up from half (37)"},
+    {Start::Flash, 0, "flash"},
+    {Start::Shake, 0, "shake"},
+};
+const int EffectCount = (int)(sizeof(Effects) / sizeof(Effects[0]));
+
 struct Bench {
-    std::unique_ptr<GameSystem> game;
+    GameSystem* game;
     uint32_t now = 1000;
     uint32_t colour = 0;
 
-    // One frame: update, the scene into the current screen target, the
-    // transition's composition of the screen, present. Returns seconds.
+    // One frame: update, the scene (and a flash) into the current screen
+    // target, the transition's composition of the screen, present. Returns
+    // seconds.
     double frame()
     {
         now += FrameMs;
@@ -44,6 +70,7 @@ struct Bench {
         r.beginRenderTarget(target, 0);
         colour = (colour + 0x010305) & 0xFFFFFF;
         r.graphics.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | colour, 1.0f, 0);
+        game->drawFlash();
         r.endRenderTarget(target);
         game->drawTransition();
         r.graphics.endScene(1);
@@ -58,15 +85,39 @@ struct Bench {
         return total / frames;
     }
 
-    // The mean frame over one whole run of the effect.
-    double effect(uint32_t id)
+    bool busy(const Effect& effect) const
     {
-        game->requestTransition(id, 0);
+        switch (effect.start) {
+        case Start::Transition:
+            return game->transition.running || game->transition.armed;
+        case Start::Flash:
+            return game->effects.flashActive != 0;
+        case Start::Shake:
+            return game->effects.shakeActive != 0;
+        }
+        return false;
+    }
+
+    // The mean frame over one whole run of the effect.
+    double run(const Effect& effect)
+    {
         hostHeadlessSetTimeMs(now);
-        game->startTransition();
+        game->frameTime = timeGetTime();
+        switch (effect.start) {
+        case Start::Transition:
+            game->requestTransition(effect.id, 0);
+            game->startTransition();
+            break;
+        case Start::Flash:
+            game->startFlash(0, 255, 255, 255, 200, 200, 600);
+            break;
+        case Start::Shake:
+            game->startShake(3, 10);
+            break;
+        }
         double total = 0;
         int frames = 0;
-        while (game->transition.running || game->transition.armed) {
+        while (busy(effect)) {
             total += frame();
             ++frames;
         }
@@ -74,15 +125,9 @@ struct Bench {
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlinde-transition-bench";
     std::filesystem::create_directories(folder / "script");
@@ -90,37 +135,37 @@ int main()
     std::ofstream(folder / "script" / "start.sct", std::ios::binary).write(script, sizeof(script));
     std::ofstream(folder / "script" / "_system.txt", std::ios::binary)
         << "[GAMESYSTEM]\r\nDEF_WINDOW_WIDTH=800\r\nDEF_WINDOW_HEIGHT=600\r\n";
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-
-    hostSelectBackend(HostBackendKind::Headless);
-    hostHeadlessReset();
-    Bench bench;
-    bench.game = std::make_unique<GameSystem>();
-    if (!startGame(*bench.game, hostModuleInstance())) {
-        std::fprintf(stderr, "the game did not start\n");
+    HeadlessGame headless(folder);
+    if (!headless.game)
         return 1;
-    }
+    Bench bench{headless.game.get()};
     bench.game->vars.kind5[10] = 1; // graphics effects on
-    std::vector<double> plain, zoom, mosaic, zoomRatio, mosaicRatio;
     bench.plain(20);
-    for (int run = 0; run < 5; ++run) {
-        plain.push_back(bench.plain(60));
-        zoom.push_back((bench.effect(35) + bench.effect(35)) / 2);
-        mosaic.push_back(bench.effect(32));
-        const double after = bench.plain(60);
-        plain.back() = (plain.back() + after) / 2;
-        zoomRatio.push_back(zoom.back() / plain.back());
-        mosaicRatio.push_back(mosaic.back() / plain.back());
+    if (argc > 1) {
+        Effect only = {Start::Transition, (uint32_t)std::atoi(argv[1]), argv[1]};
+        for (const Effect& effect : Effects)
+            if (std::string(effect.label) == argv[1])
+                only = effect;
+        double total = 0;
+        for (int i = 0; i < 100; ++i)
+            total += bench.run(only);
+        std::printf("%s: %.3f ms a frame\n", argv[1], total / 100 * 1000);
+    } else {
+        std::vector<double> plain;
+        std::vector<std::vector<double>> times(EffectCount), ratios(EffectCount);
+        for (int round = 0; round < 5; ++round) {
+            const double before = bench.plain(60);
+            for (int i = 0; i < EffectCount; ++i)
+                times[i].push_back(bench.run(Effects[i]));
+            plain.push_back((before + bench.plain(60)) / 2);
+            for (int i = 0; i < EffectCount; ++i)
+                ratios[i].push_back(times[i].back() / plain.back());
+        }
+        for (int i = 0; i < EffectCount; ++i) {
+            const std::string label = std::string("transition frame, ") + Effects[i].label;
+            std::printf("%-50s %6.2f x a plain frame (median of 5; goal <= 2; %.2f ms, plain %.2f ms)\n",
+                        label.c_str(), median(ratios[i]), median(times[i]) * 1000, median(plain) * 1000);
+        }
     }
-    std::printf("%-44s %6.2f x a plain frame (median of 5; goal <= 2; zoom %.2f ms, plain %.2f ms)\n",
-                "transition frame, zoom with fade", median(zoomRatio), median(zoom) * 1000, median(plain) * 1000);
-    std::printf("%-44s %6.2f x a plain frame (median of 5; goal <= 2; mosaic %.2f ms, plain %.2f ms)\n",
-                "transition frame, mosaic", median(mosaicRatio), median(mosaic) * 1000, median(plain) * 1000);
-    bench.game->shutdown();
-    bench.game.reset();
-    hostHeadlessReset();
-    std::filesystem::current_path(back);
-    std::filesystem::remove_all(folder);
     return 0;
 }

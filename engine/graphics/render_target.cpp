@@ -31,6 +31,8 @@ void RenderTarget::releaseSaved()
 int RenderTarget::release()
 {
     releaseSaved();
+    releaseRef(staging);
+    stagingWritten = nullptr;
     releaseRef(surface);
     releaseRef(texture);
     releaseRef(depthSurface);
@@ -142,19 +144,16 @@ int RenderTarget::captureBackBuffer(IDirect3DDevice9* device)
     return 1;
 }
 
-IDirect3DSurface9* RenderTarget::copyToSystemMemory(IDirect3DDevice9* device)
+IDirect3DSurface9* RenderTarget::stagingSurface(IDirect3DDevice9* device)
 {
+    if (staging != nullptr)
+        return staging;
     D3DSURFACE_DESC desc;
-    IDirect3DSurface9* copy = nullptr;
     if (FAILED(surface->GetDesc(&desc)) || desc.Width < width || desc.Height < height ||
-        FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr)) || copy == nullptr)
-        return nullptr;
-    if (FAILED(device->GetRenderTargetData(surface, copy))) {
-        copy->Release();
-        return nullptr;
-    }
-    return copy;
+        FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &staging,
+                                                   nullptr)))
+        staging = nullptr;
+    return staging;
 }
 
 int RenderTarget::readPixels(IDirect3DDevice9* device, uint32_t** buffer, int allocate)
@@ -162,20 +161,17 @@ int RenderTarget::readPixels(IDirect3DDevice9* device, uint32_t** buffer, int al
     if (device == nullptr || texture == nullptr || surface == nullptr || buffer == nullptr ||
         (!allocate && *buffer == nullptr))
         return 0;
-    IDirect3DSurface9* copy = copyToSystemMemory(device);
-    if (copy == nullptr)
-        return 0;
+    IDirect3DSurface9* copy = stagingSurface(device);
+    stagingWritten = nullptr;
     D3DLOCKED_RECT rect;
-    if (FAILED(copy->LockRect(&rect, nullptr, 0))) {
-        copy->Release();
+    if (copy == nullptr || FAILED(device->GetRenderTargetData(surface, copy)) ||
+        FAILED(copy->LockRect(&rect, nullptr, 0)))
         return 0;
-    }
     uint32_t* out = *buffer;
     if (allocate) {
         out = static_cast<uint32_t*>(std::malloc((size_t)width * height * 4 + 1));
         if (out == nullptr) {
             copy->UnlockRect();
-            copy->Release();
             return 0;
         }
         *buffer = out;
@@ -184,7 +180,6 @@ int RenderTarget::readPixels(IDirect3DDevice9* device, uint32_t** buffer, int al
         std::memcpy(out + (size_t)y * width, static_cast<const uint8_t*>(rect.pBits) + (size_t)y * rect.Pitch,
                     (size_t)width * 4);
     copy->UnlockRect();
-    copy->Release();
     return 1;
 }
 
@@ -192,21 +187,27 @@ int RenderTarget::writePixels(IDirect3DDevice9* device, const uint32_t* pixels)
 {
     if (device == nullptr || texture == nullptr || surface == nullptr || pixels == nullptr)
         return 0;
-    IDirect3DSurface9* copy = copyToSystemMemory(device);
-    if (copy == nullptr)
-        return 0;
+    // Only the picture's rectangle is copied into the target, so the rest of
+    // the level keeps its pixels without being read back first.
+    IDirect3DSurface9* copy = stagingSurface(device);
+    stagingWritten = nullptr;
     D3DLOCKED_RECT rect;
-    if (FAILED(copy->LockRect(&rect, nullptr, 0))) {
-        copy->Release();
+    if (copy == nullptr || FAILED(copy->LockRect(&rect, nullptr, 0)))
         return 0;
-    }
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(static_cast<uint8_t*>(rect.pBits) + (size_t)y * rect.Pitch, pixels + (size_t)y * width,
                     (size_t)width * 4);
     copy->UnlockRect();
+    stagingWritten = pixels;
+    return rewritePixels(device, pixels);
+}
+
+int RenderTarget::rewritePixels(IDirect3DDevice9* device, const uint32_t* pixels)
+{
+    if (device == nullptr || surface == nullptr || staging == nullptr || pixels == nullptr ||
+        pixels != stagingWritten)
+        return 0;
     RECT source = {0, 0, (LONG)width, (LONG)height};
     POINT origin = {0, 0};
-    const HRESULT updated = device->UpdateSurface(copy, &source, surface, &origin);
-    copy->Release();
-    return SUCCEEDED(updated) ? 1 : 0;
+    return SUCCEEDED(device->UpdateSurface(staging, &source, surface, &origin)) ? 1 : 0;
 }

@@ -25,6 +25,10 @@ public:
     // a new block (free it with std::free); otherwise *buffer must hold that many.
     int readPixels(IDirect3DDevice9* device, uint32_t** buffer, int allocate);
     int writePixels(IDirect3DDevice9* device, const uint32_t* pixels);
+    // Pixels the last writePixels wrote, unchanged since, written again from
+    // the copy kept of them; 0 when another buffer, a read or a release came
+    // between (write them instead).
+    int rewritePixels(IDirect3DDevice9* device, const uint32_t* pixels);
 
     IDirect3DSurface9* depthSurface = nullptr;
     IDirect3DSurface9* surface = nullptr;
@@ -41,6 +45,10 @@ public:
 
 private:
     void releaseSaved();
-    // A system-memory copy of level 0 holding the target's current picture.
-    IDirect3DSurface9* copyToSystemMemory(IDirect3DDevice9* device);
+    // The system-memory picture of level 0's size that pixels pass through,
+    // made on first use and kept: the mosaic writes a whole screen every frame.
+    IDirect3DSurface9* stagingSurface(IDirect3DDevice9* device);
+
+    IDirect3DSurface9* staging = nullptr;
+    const uint32_t* stagingWritten = nullptr; // the pixels it holds a copy of
 };

@@ -102,10 +102,15 @@ int GameSystem::drawTransition()
         // Below block 2 the mosaic gives the scene back unchanged; otherwise
         // the scene is read back only when the block size changes, and the
         // kept picture is written over each frame's scene.
-        if (t.timerValue >= 2 && fitsPixelBuffers(target, t) &&
-            (t.mosaicCurrent(t.timerValue) || (target.readPixels(renderer.graphics.device, &t.pixelsOld, 0) &&
-                                               t.mosaic(t.timerValue))))
-            target.writePixels(renderer.graphics.device, t.pixelsWork);
+        IDirect3DDevice9* device = renderer.graphics.device;
+        if (t.timerValue >= 2 && fitsPixelBuffers(target, t)) {
+            if (t.mosaicCurrent(t.timerValue)) {
+                if (!target.rewritePixels(device, t.pixelsWork))
+                    target.writePixels(device, t.pixelsWork);
+            } else if (target.readPixels(device, &t.pixelsOld, 0) && t.mosaic(t.timerValue)) {
+                target.writePixels(device, t.pixelsWork);
+            }
+        }
         drawSpriteRenderTarget(fresh, first);
         break;
     }

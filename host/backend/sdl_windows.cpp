@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/backend/first_picture.h"
 #include "host/backend/letterbox.h"
 #include "host/backend/sdl_backend.h"
 #include "host/win32/display_text.h"
@@ -288,6 +289,7 @@ int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int heigh
     SDL_RenderClear(topSdl.renderer);
     SDL_RenderCopy(topSdl.renderer, sdl.texture, nullptr, &target);
     SDL_RenderPresent(topSdl.renderer);
+    hostNoteFirstPicture(pixels, width, height, pitchBytes);
     sdl.stale = 0;
     return 1;
 }

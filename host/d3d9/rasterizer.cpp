@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/d3d9/d3d9.h"
+#include "host/d3d9/scaled_rows.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
     double uStart = (double)tl.u * texture.width, vStart = (double)tl.v * texture.height;
     bool linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
-    int* cols = scratch<int>().reserve((size_t)columns * 3);
+    int* cols = scratch<int>().reserve((size_t)columns);
     if (!cols)
         return true;
 
@@ -429,60 +430,42 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             src -= cols[0];
             for (int k = 0; k < columns; k += chunkPixels) {
                 int n = std::min(chunkPixels, columns - k);
-                for (int j = 0; j < n; ++j)
-                    texels[j] = src[cols[k + j]];
+                scaledRowKernels().points(texels, src, cols + k, n, texture.width);
                 blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
             }
         }
         return true;
     }
 
+    BilinearColumn* taps = scratch<BilinearColumn>().reserve((size_t)columns);
+    if (!taps)
+        return true;
     int reachFirst = texture.width, reachLast = 0;
     for (int k = 0; k < columns; ++k) {
         BilinearTap tap = bilinearTap(uStart + ((double)(colFirst + k) - left) * uScale, texture.width, state.wrapU);
-        cols[3 * k] = tap.i0;
-        cols[3 * k + 1] = tap.i1;
-        cols[3 * k + 2] = (int)tap.weight;
+        taps[k] = {tap.i0, tap.i1, (int32_t)tap.weight};
         reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
-    // Each row first mixes its two texture rows over the columns the taps
-    // reach, unrounded (at most 255 * 256 a channel), then each pixel mixes
-    // its two columns of that: the same sum as mixing across first, rounded
-    // once. Channels 0 and 2, and 1 and 3, share a 64-bit word in 32-bit
-    // lanes, so a pixel takes four multiplications.
+    // Each row mixes its two texture rows over the columns the taps reach,
+    // then each pixel its two columns of that.
     const int reach = reachLast - reachFirst + 1;
-    uint64_t* mixed = scratch<uint64_t>().reserve((size_t)reach * 2);
+    uint16_t* mixed = scratch<uint16_t>().reserve((size_t)reach * 4);
     if (!mixed)
         return true;
     for (int k = 0; k < columns; ++k) {
-        cols[3 * k] = (cols[3 * k] - reachFirst) * 2;
-        cols[3 * k + 1] = (cols[3 * k + 1] - reachFirst) * 2;
+        taps[k].first -= reachFirst;
+        taps[k].second -= reachFirst;
     }
-    const uint64_t lanes = 0x000000FF000000FFull;
+    const ScaledRowKernels& kernels = scaledRowKernels();
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
         BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
-        const uint32_t* r0 = texture.pixels + (size_t)ty.i0 * texture.width + reachFirst;
-        const uint32_t* r1 = texture.pixels + (size_t)ty.i1 * texture.width + reachFirst;
-        const uint64_t below = ty.weight, above = 256 - below;
-        for (int i = 0; i < reach; ++i) {
-            const uint64_t p0 = r0[i] | (uint64_t)r0[i] << 16, p1 = r1[i] | (uint64_t)r1[i] << 16;
-            mixed[2 * i] = (p0 & lanes) * above + (p1 & lanes) * below;
-            mixed[2 * i + 1] = (p0 >> 8 & lanes) * above + (p1 >> 8 & lanes) * below;
-        }
+        kernels.rows(mixed, texture.pixels + (size_t)ty.i0 * texture.width + reachFirst,
+            texture.pixels + (size_t)ty.i1 * texture.width + reachFirst, reach, ty.weight);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
-            for (int j = 0; j < n; ++j) {
-                const int* c = cols + 3 * (k + j);
-                const uint64_t* a = mixed + c[0];
-                const uint64_t* b = mixed + c[1];
-                const uint64_t right = (uint64_t)c[2], leftWeight = 256 - right, half = 0x0000800000008000ull;
-                const uint64_t even = a[0] * leftWeight + b[0] * right + half;
-                const uint64_t odd = a[1] * leftWeight + b[1] * right + half;
-                texels[j] = (uint32_t)((even >> 16 & 0xFF) | (even >> 32 & 0xFF0000) | (odd >> 8 & 0xFF00)
-                    | (odd >> 24 & 0xFF000000));
-            }
+            kernels.columns(texels, mixed, taps + k, n);
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
         }
     }

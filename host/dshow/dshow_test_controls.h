@@ -18,6 +18,9 @@ void hostDshowFailStop(int fail);
 void hostDshowFailSetPositions(int fail);
 // bits: 1 owner, 2 style, 4 position, 8 drain, 16 visible, 32 auto-show
 void hostDshowFailVideoWindow(unsigned calls);
+// The movie decoder loads this library in place of the libavformat it was
+// built for (null or empty: that one again), as a system without it would.
+void hostDshowUseAvformatLibrary(const char* soname);
 
 int hostDshowRenderFileCalls();
 int hostDshowRunCalls();

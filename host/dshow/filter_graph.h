@@ -116,5 +116,6 @@ struct HostDshowSwitches {
     int setPositionsCalls;
     int repaints;
     char lastRenderPath[1024];  // UTF-8 of the wide path as given
+    char ffmpegAvformatName[256];  // empty: the libavformat of the headers
 };
 HostDshowSwitches& hostDshowSwitches();

@@ -5,13 +5,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "host/dshow/ffmpeg_library.h"
 
 // Pictures larger than this are refused: the data is not trusted.
 static const int maxSide = 4096;
@@ -26,6 +20,7 @@ static const char* const movieFormats =
     "avi,mpeg,mpegts,mpegvideo,m4v,mov,mp4,matroska,webm,asf,ogg,flv,mjpeg,h264,hevc";
 
 struct HostMovieStreams {
+    const HostFfmpeg* av = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -51,16 +46,16 @@ namespace {
 void dropHeld(HostMovieStreams& s)
 {
     for (AVPacket* packet : s.held)
-        av_packet_free(&packet);
+        s.av->av_packet_free(&packet);
     s.held.clear();
 }
 
 void closeAudio(HostMovieStreams& s)
 {
     dropHeld(s);
-    swr_free(&s.resampler);
-    av_frame_free(&s.audioFrame);
-    avcodec_free_context(&s.audioCodec);
+    s.av->swr_free(&s.resampler);
+    s.av->av_frame_free(&s.audioFrame);
+    s.av->avcodec_free_context(&s.audioCodec);
     s.audioStream = -1;
 }
 
@@ -68,20 +63,20 @@ void closeAudio(HostMovieStreams& s)
 void openAudio(HostMovieStreams& s)
 {
     const AVCodec* decoder = nullptr;
-    int index = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.stream, &decoder, 0);
+    int index = s.av->av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.stream, &decoder, 0);
     if (index < 0 || decoder == nullptr)
         return;
-    s.audioCodec = avcodec_alloc_context3(decoder);
-    s.audioFrame = av_frame_alloc();
+    s.audioCodec = s.av->avcodec_alloc_context3(decoder);
+    s.audioFrame = s.av->av_frame_alloc();
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (s.audioCodec == nullptr || s.audioFrame == nullptr
-        || avcodec_parameters_to_context(s.audioCodec, s.format->streams[index]->codecpar) < 0
-        || avcodec_open2(s.audioCodec, decoder, nullptr) < 0 || s.audioCodec->sample_rate <= 0
+        || s.av->avcodec_parameters_to_context(s.audioCodec, s.format->streams[index]->codecpar) < 0
+        || s.av->avcodec_open2(s.audioCodec, decoder, nullptr) < 0 || s.audioCodec->sample_rate <= 0
         || s.audioCodec->ch_layout.nb_channels <= 0
-        || swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, audioRate,
+        || s.av->swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, audioRate,
                                &s.audioCodec->ch_layout, s.audioCodec->sample_fmt,
                                s.audioCodec->sample_rate, 0, nullptr) < 0
-        || swr_init(s.resampler) < 0) {
+        || s.av->swr_init(s.resampler) < 0) {
         closeAudio(s);
         return;
     }
@@ -95,28 +90,28 @@ void keepAudio(HostMovieStreams& s, const uint8_t** input, int inputFrames)
         s.audio.erase(s.audio.begin(), s.audio.begin() + (long)s.audioRead);
         s.audioRead = 0;
     }
-    int room = swr_get_out_samples(s.resampler, inputFrames);
+    int room = s.av->swr_get_out_samples(s.resampler, inputFrames);
     size_t held = (s.audio.size() - s.audioRead) / 2;
     if (room <= 0 || held + (size_t)room > maxAudioFrames) {
-        swr_convert(s.resampler, nullptr, 0, input, inputFrames);  // keeps its state in step
+        s.av->swr_convert(s.resampler, nullptr, 0, input, inputFrames);  // keeps its state in step
         return;
     }
     size_t old = s.audio.size();
     s.audio.resize(old + (size_t)room * 2);
     uint8_t* out = reinterpret_cast<uint8_t*>(s.audio.data() + old);
-    int made = swr_convert(s.resampler, &out, room, input, inputFrames);
+    int made = s.av->swr_convert(s.resampler, &out, room, input, inputFrames);
     s.audio.resize(old + (size_t)(made > 0 ? made : 0) * 2);
 }
 
 // Decodes what the sound decoder gives for one packet (null: the end).
 void decodeAudio(HostMovieStreams& s, const AVPacket* packet)
 {
-    if (avcodec_send_packet(s.audioCodec, packet) < 0 && packet != nullptr)
+    if (s.av->avcodec_send_packet(s.audioCodec, packet) < 0 && packet != nullptr)
         return;  // a damaged sound packet is skipped
-    while (avcodec_receive_frame(s.audioCodec, s.audioFrame) >= 0) {
+    while (s.av->avcodec_receive_frame(s.audioCodec, s.audioFrame) >= 0) {
         keepAudio(s, const_cast<const uint8_t**>(s.audioFrame->extended_data),
                   s.audioFrame->nb_samples);
-        av_frame_unref(s.audioFrame);
+        s.av->av_frame_unref(s.audioFrame);
     }
 }
 
@@ -131,12 +126,13 @@ void HostMovieDecoder::close()
 {
     if (streams == nullptr)
         return;
-    closeAudio(*streams);
-    sws_freeContext(streams->scaler);
-    av_frame_free(&streams->frame);
-    av_packet_free(&streams->packet);
-    avcodec_free_context(&streams->codec);
-    avformat_close_input(&streams->format);
+    HostMovieStreams& s = *streams;
+    closeAudio(s);
+    s.av->sws_freeContext(s.scaler);
+    s.av->av_frame_free(&s.frame);
+    s.av->av_packet_free(&s.packet);
+    s.av->avcodec_free_context(&s.codec);
+    s.av->avformat_close_input(&s.format);
     delete streams;
     streams = nullptr;
 }
@@ -144,44 +140,46 @@ void HostMovieDecoder::close()
 int HostMovieDecoder::open(const char* path)
 {
     close();
-    if (path == nullptr || path[0] == 0)
+    const HostFfmpeg* av = path != nullptr && path[0] != 0 ? hostFfmpeg() : nullptr;
+    if (av == nullptr)
         return 0;
-    av_log_set_level(AV_LOG_QUIET);
+    av->av_log_set_level(AV_LOG_QUIET);
     streams = new HostMovieStreams;
     HostMovieStreams& s = *streams;
+    s.av = av;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", movieFormats, 0);
+    s.av->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    s.av->av_dict_set(&options, "format_whitelist", movieFormats, 0);
     // The file protocol by name, so no part of the path is read as a URL.
     std::string url = std::string("file:") + path;
-    int opened = avformat_open_input(&s.format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int opened = s.av->avformat_open_input(&s.format, url.c_str(), nullptr, &options);
+    s.av->av_dict_free(&options);
     if (opened < 0) {
         s.format = nullptr;
         close();
         return 0;
     }
     const AVCodec* decoder = nullptr;
-    if (avformat_find_stream_info(s.format, nullptr) < 0
-        || (s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0
+    if (s.av->avformat_find_stream_info(s.format, nullptr) < 0
+        || (s.stream = s.av->av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0
         || decoder == nullptr) {
         close();
         return 0;
     }
     AVStream* video = s.format->streams[s.stream];
-    s.codec = avcodec_alloc_context3(decoder);
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    s.codec = s.av->avcodec_alloc_context3(decoder);
+    s.packet = s.av->av_packet_alloc();
+    s.frame = s.av->av_frame_alloc();
     if (s.codec == nullptr || s.packet == nullptr || s.frame == nullptr
-        || avcodec_parameters_to_context(s.codec, video->codecpar) < 0
-        || avcodec_open2(s.codec, decoder, nullptr) < 0 || s.codec->width <= 0
+        || s.av->avcodec_parameters_to_context(s.codec, video->codecpar) < 0
+        || s.av->avcodec_open2(s.codec, decoder, nullptr) < 0 || s.codec->width <= 0
         || s.codec->height <= 0 || s.codec->width > maxSide || s.codec->height > maxSide) {
         close();
         return 0;
     }
     AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
-        int64_t step = av_rescale(1000, rate.den, rate.num);
+        int64_t step = s.av->av_rescale(1000, rate.den, rate.num);
         s.stepMs = step > 0 && step <= 1000 ? step : 40;
     }
     openAudio(s);
@@ -215,20 +213,20 @@ void HostMovieDecoder::readAudioAhead(int frames)
     HostMovieStreams& s = *streams;
     while (!s.endOfFile && (s.audio.size() - s.audioRead) / 2 < (size_t)frames
            && s.held.size() < maxHeldPackets) {
-        if (av_read_frame(s.format, s.packet) < 0) {
+        if (s.av->av_read_frame(s.format, s.packet) < 0) {
             s.endOfFile = 1;
             break;
         }
         if (s.packet->stream_index == s.audioStream) {
             decodeAudio(s, s.packet);
         } else if (s.packet->stream_index == s.stream) {
-            AVPacket* kept = av_packet_alloc();
+            AVPacket* kept = s.av->av_packet_alloc();
             if (kept == nullptr)
                 break;
-            av_packet_move_ref(kept, s.packet);
+            s.av->av_packet_move_ref(kept, s.packet);
             s.held.push_back(kept);
         }
-        av_packet_unref(s.packet);
+        s.av->av_packet_unref(s.packet);
     }
 }
 
@@ -249,13 +247,13 @@ int HostMovieDecoder::rewind()
     if (streams == nullptr)
         return 0;
     HostMovieStreams& s = *streams;
-    if (av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0
-        && avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
+    if (s.av->av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0
+        && s.av->avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
         return 0;
-    avcodec_flush_buffers(s.codec);
+    s.av->avcodec_flush_buffers(s.codec);
     if (s.audioStream >= 0) {
-        avcodec_flush_buffers(s.audioCodec);
-        swr_init(s.resampler);
+        s.av->avcodec_flush_buffers(s.audioCodec);
+        s.av->swr_init(s.resampler);
         s.audio.clear();
         s.audioRead = 0;
     }
@@ -273,7 +271,7 @@ int HostMovieDecoder::nextFrame(uint32_t* out, int outWidth, int outHeight, int6
         return -1;
     HostMovieStreams& s = *streams;
     for (;;) {
-        int received = avcodec_receive_frame(s.codec, s.frame);
+        int received = s.av->avcodec_receive_frame(s.codec, s.frame);
         if (received == AVERROR_EOF)
             return 0;
         if (received >= 0)
@@ -284,27 +282,27 @@ int HostMovieDecoder::nextFrame(uint32_t* out, int outWidth, int outHeight, int6
             return 0;
         int read = 0;
         if (!s.held.empty()) {
-            av_packet_move_ref(s.packet, s.held.front());
-            av_packet_free(&s.held.front());
+            s.av->av_packet_move_ref(s.packet, s.held.front());
+            s.av->av_packet_free(&s.held.front());
             s.held.pop_front();
         } else {
-            read = s.endOfFile ? AVERROR_EOF : av_read_frame(s.format, s.packet);
+            read = s.endOfFile ? AVERROR_EOF : s.av->av_read_frame(s.format, s.packet);
         }
         if (read < 0) {
             // The end of the file: the decoder gives out what it still holds.
             s.draining = 1;
             if (s.audioStream >= 0)
                 decodeAudio(s, nullptr);
-            if (avcodec_send_packet(s.codec, nullptr) < 0)
+            if (s.av->avcodec_send_packet(s.codec, nullptr) < 0)
                 return 0;
             continue;
         }
         int sent = 0;
         if (s.packet->stream_index == s.stream)
-            sent = avcodec_send_packet(s.codec, s.packet);
+            sent = s.av->avcodec_send_packet(s.codec, s.packet);
         else if (s.packet->stream_index == s.audioStream)
             decodeAudio(s, s.packet);
-        av_packet_unref(s.packet);
+        s.av->av_packet_unref(s.packet);
         // A damaged packet is skipped, as players do; the stream goes on.
         if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
             return -1;
@@ -312,13 +310,13 @@ int HostMovieDecoder::nextFrame(uint32_t* out, int outWidth, int outHeight, int6
     AVFrame* f = s.frame;
     int result = -1;
     if (f->width == s.codec->width && f->height == s.codec->height) {
-        s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, (AVPixelFormat)f->format,
+        s.scaler = s.av->sws_getCachedContext(s.scaler, f->width, f->height, (AVPixelFormat)f->format,
                                         outWidth, outHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR,
                                         nullptr, nullptr, nullptr);
         if (s.scaler != nullptr) {
             uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out), nullptr, nullptr, nullptr};
             int pitches[4] = {outWidth * 4, 0, 0, 0};
-            if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, pitches) > 0) {
+            if (s.av->sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, pitches) > 0) {
                 // Movies are opaque, whatever the scaler left in alpha.
                 for (int i = 0, n = outWidth * outHeight; i < n; ++i)
                     out[i] |= 0xFF000000u;
@@ -328,10 +326,10 @@ int HostMovieDecoder::nextFrame(uint32_t* out, int outWidth, int outHeight, int6
     }
     AVRational base = s.format->streams[s.stream]->time_base;
     int64_t stamp = f->best_effort_timestamp;
-    int64_t ms = stamp != AV_NOPTS_VALUE ? av_rescale_q(stamp, base, AVRational{1, 1000}) : -1;
+    int64_t ms = stamp != AV_NOPTS_VALUE ? s.av->av_rescale_q(stamp, base, AVRational{1, 1000}) : -1;
     int64_t start = s.format->streams[s.stream]->start_time;
     if (stamp != AV_NOPTS_VALUE && start != AV_NOPTS_VALUE)
-        ms -= av_rescale_q(start, base, AVRational{1, 1000});
+        ms -= s.av->av_rescale_q(start, base, AVRational{1, 1000});
     // A stamp far off its neighbours (a damaged file) would stall or rush
     // the movie: the picture takes the next step instead.
     int64_t next = s.lastMs < 0 ? 0 : s.lastMs + s.stepMs;
@@ -339,6 +337,6 @@ int HostMovieDecoder::nextFrame(uint32_t* out, int outWidth, int outHeight, int6
         ms = next;
     s.lastMs = ms;
     *timeMs = ms;
-    av_frame_unref(f);
+    s.av->av_frame_unref(f);
     return result;
 }

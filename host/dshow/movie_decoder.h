@@ -16,7 +16,7 @@ public:
     ~HostMovieDecoder();
 
     // A path of this file system (UTF-8). 1 when the file holds a video
-    // stream that can be decoded.
+    // stream that can be decoded (0 also where FFmpeg cannot be loaded).
     int open(const char* path);
     void close();
     int isOpen() const { return streams != nullptr; }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "host/dshow/dshow_test_controls.h"
@@ -41,6 +42,12 @@ void hostDshowFailSetPositions(int fail)
 void hostDshowFailVideoWindow(unsigned calls)
 {
     hostDshowSwitches().failVideoWindow = calls;
+}
+
+void hostDshowUseAvformatLibrary(const char* soname)
+{
+    char* name = hostDshowSwitches().ffmpegAvformatName;
+    std::snprintf(name, sizeof hostDshowSwitches().ffmpegAvformatName, "%s", soname ? soname : "");
 }
 
 int hostDshowRenderFileCalls()

@@ -42,6 +42,21 @@ def case_second_instance(display):
     expect_exit(first)
 
 
+def case_no_display(display):
+    """Started where no display answers: the game says so and ends, instead
+    of running unseen on a driver that shows nothing."""
+    game = Game(display)
+    env = dict(display.env, DISPLAY=":%d" % (9000 + os.getpid() % 1000))
+    env.pop("WAYLAND_DISPLAY", None)
+    process = start_in(display, game.folder, game.binary, env)
+    expect_exit(process)
+    with open(process.log, errors="replace") as f:
+        output = f.read()
+    for line in ("No display to show the game on", "ウィンドウの作成に失敗しました。"):
+        if line not in output:
+            raise AssertionError("the game did not say %r; it wrote:\n%s" % (line, output))
+
+
 def case_demo(display):
     """The demo game: its first page, a click to the next, Esc and Yes to quit;
     the system save is written at the end."""
@@ -104,5 +119,6 @@ def case_save_kill(display):
     print("%d of 20 kills cut a new save short" % cut)
 
 
-CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "demo": case_demo,
+CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "no_display": case_no_display,
+         "demo": case_demo,
          "save_kill": case_save_kill}

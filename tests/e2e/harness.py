@@ -12,7 +12,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -53,8 +52,11 @@ class Display:
 
     def __init__(self):
         read_fd, write_fd = os.pipe()
+        # No reset when the last client leaves: a program that connects while
+        # the server resets finds no display.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -298,20 +300,12 @@ class Game:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
         self.process = start_in(self.display, self.folder, self.binary, env)
         try:
-            self._window = self.display.wait_window(TITLE, timeout=PATIENCE / 2)
-        except AssertionError as failure:
-            # Now and then a start under the sanitizers on a loaded machine
-            # shows no window at all; the case says so and starts once more.
-            ended = self.process.poll()
-            report = ("no game window (%s; the program %s): started again\n%s\n"
-                      % (failure, "ended with %d" % ended if ended is not None else "still runs",
-                         describe_stall(self.process)))
-            sys.stderr.write(report)
-            if ended is None:
-                self.process.kill()
-                self.process.wait()
-            self.process = start_in(self.display, self.folder, self.binary, env)
             self._window = self.display.wait_window(TITLE)
+        except AssertionError as failure:
+            ended = self.process.poll()
+            raise AssertionError("%s; the program %s\n%s"
+                                 % (failure, "ended with %d" % ended if ended is not None else "still runs",
+                                    describe_stall(self.process))) from None
         return self
 
     @property

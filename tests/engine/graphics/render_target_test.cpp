@@ -189,4 +189,57 @@ TEST_F(RenderTargetTest, WriteThenReadKeepsPixelsOutsideThePicture)
     EXPECT_EQ(0, target(4).writePixels(device(), nullptr));
 }
 
+// One system-memory picture serves every read and write of a target: each
+// still gives the target's picture of that moment, drawing in between included.
+TEST_F(RenderTargetTest, ReadsAndWritesInTurnEachSeeTheirOwnPicture)
+{
+    ASSERT_EQ(1, start(8, 4));
+    ASSERT_EQ(1, renderer->createRenderTarget(4, 3, 2, D3DFMT_A8R8G8B8));
+    ASSERT_EQ(1, renderer->clearRenderTarget(4));
+    const uint32_t outside = d3dTestTexturePixels(target(4).texture)[3];
+    const std::vector<uint32_t> first = {1, 2, 3, 4, 5, 6}, second = {7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(1, target(4).writePixels(device(), first.data()));
+    EXPECT_EQ(first, picture(4));
+    ASSERT_EQ(1, renderer->beginRenderTarget(4, 0));
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 0.0f, 0);
+    renderer->endRenderTarget(4);
+    EXPECT_EQ(std::vector<uint32_t>(6, 0xFF123456), picture(4));
+    ASSERT_EQ(1, target(4).writePixels(device(), second.data()));
+    EXPECT_EQ(second, picture(4));
+    EXPECT_EQ(outside, d3dTestTexturePixels(target(4).texture)[3]);
+    // A failed copy leaves the target's picture as it was.
+    d3dTestFailCall(D3dCall::UpdateSurface, E_FAIL);
+    EXPECT_EQ(0, target(4).writePixels(device(), first.data()));
+    EXPECT_EQ(second, picture(4));
+}
+
+// The kept copy of the last pixels written puts them back over later drawing
+// until a read or another buffer's write takes its place.
+TEST_F(RenderTargetTest, RewritePutsTheLastWrittenPixelsBack)
+{
+    ASSERT_EQ(1, start(8, 4));
+    ASSERT_EQ(1, renderer->createRenderTarget(4, 3, 2, D3DFMT_A8R8G8B8));
+    const std::vector<uint32_t> first = {1, 2, 3, 4, 5, 6}, second = {7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(0, target(4).rewritePixels(device(), first.data())); // nothing written yet
+    ASSERT_EQ(1, target(4).writePixels(device(), first.data()));
+    auto paint = [&] {
+        ASSERT_EQ(1, renderer->beginRenderTarget(4, 0));
+        device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 0.0f, 0);
+        renderer->endRenderTarget(4);
+    };
+    paint();
+    ASSERT_EQ(1, target(4).rewritePixels(device(), first.data()));
+    EXPECT_EQ(first, picture(4));
+    EXPECT_EQ(0, target(4).rewritePixels(device(), second.data()));
+    ASSERT_EQ(1, target(4).writePixels(device(), second.data()));
+    EXPECT_EQ(0, target(4).rewritePixels(device(), first.data()));
+    paint();
+    EXPECT_EQ(std::vector<uint32_t>(6, 0xFF123456), picture(4));
+    EXPECT_EQ(0, target(4).rewritePixels(device(), second.data())); // the read took the copy's place
+    // A write that fails keeps nothing to put back.
+    d3dTestFailCall(D3dCall::LockRect, E_FAIL);
+    EXPECT_EQ(0, target(4).writePixels(device(), first.data()));
+    EXPECT_EQ(0, target(4).rewritePixels(device(), first.data()));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/dshow/dshow_test_controls.h"
 #include "tests/host/dshow/graph_handles.h"
 #include "tests/support/movie_fixture.h"
@@ -90,6 +92,24 @@ TEST_F(FilterGraphTest, RenderFileFindsTheFileWhateverItsCaseAndRefusesTheRest)
         // Only a rendered graph runs.
         EXPECT_EQ(graph.control->Run() == S_OK, c.result == S_OK) << c.path;
     }
+}
+
+TEST_F(FilterGraphTest, WithoutTheDecoderLibraryAMovieFailsAsAnUnplayableFileWithOneLineWhy)
+{
+    writeMovie("op.avi", 3, 10);
+    GraphHandles graph;
+    hostDshowUseAvformatLibrary("libavformat-absent.so.0");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(graph.render("op.avi"), VFW_E_UNSUPPORTED_STREAM);
+    EXPECT_EQ(graph.render("op.avi"), VFW_E_UNSUPPORTED_STREAM);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(graph.control->Run(), E_FAIL);
+    EXPECT_NE(said.find("libavformat-absent.so.0"), std::string::npos) << said;
+    // Said once, not for every movie.
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    hostDshowUseAvformatLibrary(nullptr);
+    EXPECT_EQ(graph.render("op.avi"), S_OK);
+    EXPECT_EQ(graph.control->Run(), S_OK);
 }
 
 TEST_F(FilterGraphTest, RenderFileRecordsTheConvertedJapanesePath)
