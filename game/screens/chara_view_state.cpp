@@ -152,7 +152,9 @@ int CharaViewState::readText(const char* section, const char* key, char* out, si
 
 void CharaViewState::characterSection(char* out, size_t size) const
 {
-    std::snprintf(out, size, "CHARA%02d", (int)indices[CharaListCharacter] + 1);
+    // A cut name would name another section: none rather than that.
+    if (std::snprintf(out, size, "CHARA%02d", (int)indices[CharaListCharacter] + 1) >= (int)size)
+        out[0] = '\0';
 }
 
 int CharaViewState::loadLists()

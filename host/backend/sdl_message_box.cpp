@@ -71,8 +71,9 @@ int layOut(BoxDialog& box, char* text, UINT type)
             *next++ = '\0';
         if (count == lineCountMax)
             return 0;
-        std::strncpy(box.lines[count], line, hostDialogTextSize - 1);
-        box.lines[count][hostDialogTextSize - 1] = '\0';
+        const size_t kept = strnlen(line, hostDialogTextSize - 1);
+        std::memcpy(box.lines[count], line, kept);
+        box.lines[count][kept] = '\0';
         const int width = unitsOf(hostDialogTextWidth(box.lines[count]), baseX, 4);
         widest = width > widest ? width : widest;
         box.controls[count] = DialogControl{DialogControlKind::Label, IDC_STATIC, box.lines[count], margin,

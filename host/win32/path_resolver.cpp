@@ -164,11 +164,13 @@ int hostResolvePath(const char* windowsPath, char* out, size_t outSize, int last
             else if (!(last && lastMayBeNew))
                 return 0;
         }
-        resolved = candidate + (last ? "" : "/");
+        resolved = candidate;
+        if (!last)
+            resolved += '/';
         rest = end;
     }
     if (resolved.empty())
-        resolved = ".";
+        resolved.push_back('.');
     if (resolved.size() >= outSize)
         return 0;
     std::memcpy(out, resolved.c_str(), resolved.size() + 1);

@@ -90,7 +90,8 @@ TEST(CharacterVoiceTableTest, AFullTableRefusesMoreLinesAndItsOthersEntryIsTheDe
 {
     CharacterVoiceTable table;
     for (int i = 0; i < CharacterVoiceTable::MaxEntries; ++i)
-        ASSERT_EQ(1, table.addEntry(("N" + std::to_string(i) + ",p" + std::to_string(i) + "_,90").c_str()));
+        ASSERT_EQ(1, table.addEntry(std::string("N").append(std::to_string(i)).append(",p").append(std::to_string(i))
+                                        .append("_,90").c_str()));
     EXPECT_EQ(0, table.addEntry("late,late_,10"));
     EXPECT_EQ(1, table.finishLoading());
     EXPECT_EQ(51u, table.total);

@@ -50,7 +50,7 @@ std::string handValues(const CardSlot* hand)
 {
     std::string text;
     for (int k = 0; k < CardMinigame::HandSize; ++k)
-        text += (hand[k].present ? "" : "-") + std::to_string(hand[k].value) + " ";
+        text.append(hand[k].present ? "" : "-").append(std::to_string(hand[k].value)).append(" ");
     return text;
 }
 

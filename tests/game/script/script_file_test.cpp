@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -123,8 +124,8 @@ TEST_F(ScriptFileTest, AnEntryInAnArchiveEndsWithItsOwnSize)
     const Bytes whole = image({rec(0x40, 3)});
     const Bytes second = image({rec(0x00, 0, "two")});
     cut.resize(cut.size() - (second.size() - 4));
-    Bytes archive(11, 0xEE);
-    archive.insert(archive.end(), cut.begin(), cut.end());
+    Bytes archive(11 + cut.size(), 0xEE);
+    std::copy(cut.begin(), cut.end(), archive.begin() + 11);
     const Bytes next(second.begin() + 4, second.end());
     archive.insert(archive.end(), next.begin(), next.end());
     const std::string path = writeFile(archive);
@@ -351,7 +352,7 @@ TEST_F(ScriptFileTest, CallStackHoldsTwentyFrames)
     EXPECT_EQ(script.depth, 20u);
     for (int k = 19; k >= 0; --k) {
         ASSERT_EQ(script.popFrame(), 1);
-        EXPECT_EQ(std::string(script.frame.name), "s" + std::to_string(k));
+        EXPECT_EQ(std::string(script.frame.name), std::string("s").append(std::to_string(k)));
         EXPECT_EQ(script.frame.index, k);
         EXPECT_EQ(script.frame.resumeIndex, 100 + k);
         EXPECT_EQ(script.frame.scriptNumber, 200 + k);
