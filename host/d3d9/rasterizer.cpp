@@ -36,7 +36,10 @@ int toIndex(double v)
         return -1000000000;
     if (v > 1e9)
         return 1000000000;
-    return (int)std::floor(v);
+    // Truncation stepped down below zero is floor, cheaper than std::floor
+    // on the baseline instruction set (it runs once a row).
+    int i = (int)v;
+    return v < (double)i ? i - 1 : i;
 }
 
 int texelIndex(int i, int n, bool wrap)
@@ -372,6 +375,9 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over;
         bool copyOpaque = colour == 0xFFFFFFFFu && state.texelOr == 0;
         const int longRun = 256;
+        // Narrow rows of a frame fit the cache together; asking for them
+        // ahead costs more than it saves.
+        const int prefetchColumns = 64;
         auto textureRow = [&](int64_t py) {
             return texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
         };
@@ -384,7 +390,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             if (py + 2 < rowEnd) {
                 aheadTy = textureRow(py + 2);
-                if (contiguous) {
+                if (contiguous && columns >= prefetchColumns) {
                     // Texture and target rows often begin a new page, where
                     // the hardware prefetcher stops: the start of the row
                     // after next of both is asked for now, the prefetcher
