@@ -1,4 +1,5 @@
 // Surfaces and textures: CPU pixel buffers with Windows-style locking.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,22 @@ SparePixels& spare()
     return s;
 }
 
+// Fresh pages straight from the kernel, aligned to a huge page. They come
+// zeroed and are faulted in only where they are first written, so a picture
+// made at start and drawn into later costs nothing until then.
+void* mapHugeAligned(size_t rounded)
+{
+    void* mapped = mmap(nullptr, rounded + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = (uintptr_t)mapped;
+    const uintptr_t head = (hugePage - start % hugePage) % hugePage;
+    if (head)
+        munmap(mapped, head);
+    munmap((void*)(start + head + rounded), hugePage - head);
+    return (void*)(start + head);
+}
+
 // Big pictures go on huge pages (wasting at most a third): texture rows
 // start on a new 4 KB page each, which costs page walks on every row when
 // drawing from ordinary pages.
@@ -120,28 +137,33 @@ uint32_t* allocatePixels(size_t count)
     const size_t rounded = hugeBytes(count);
     if (rounded == 0)
         return (uint32_t*)calloc(count, sizeof(uint32_t));
-    void* p = nullptr;
     if (spare().pixels && spare().bytes == rounded) {
-        p = spare().pixels;
+        void* p = spare().pixels;
         spare() = SparePixels{};
-    } else {
-        p = aligned_alloc(hugePage, rounded);
-        if (!p)
-            return nullptr;
-        madvise(p, rounded, MADV_HUGEPAGE);
+        memset(p, 0, count * sizeof(uint32_t));
+        return (uint32_t*)p;
     }
-    memset(p, 0, count * sizeof(uint32_t));
+    void* p = mapHugeAligned(rounded);
+    if (!p)
+        return nullptr;
+    madvise(p, rounded, MADV_HUGEPAGE);
     return (uint32_t*)p;
 }
 
 void releasePixels(uint32_t* pixels, size_t count)
 {
     const size_t rounded = hugeBytes(count);
-    if (pixels && rounded && !spare().pixels) {
+    if (!pixels)
+        return;
+    if (rounded == 0) {
+        free(pixels);
+        return;
+    }
+    if (!spare().pixels) {
         spare() = SparePixels{pixels, rounded};
         return;
     }
-    free(pixels);
+    munmap(pixels, rounded);
 }
 
 } // namespace
