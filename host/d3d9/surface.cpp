@@ -1,5 +1,4 @@
 // Surfaces and textures: CPU pixel buffers with Windows-style locking.
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,22 +112,6 @@ SparePixels& spare()
     return s;
 }
 
-// Fresh pages straight from the kernel, aligned to a huge page. They come
-// zeroed and are faulted in only where they are first written, so a picture
-// made at start and drawn into later costs nothing until then.
-void* mapHugeAligned(size_t rounded)
-{
-    void* mapped = mmap(nullptr, rounded + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const uintptr_t start = (uintptr_t)mapped;
-    const uintptr_t head = (hugePage - start % hugePage) % hugePage;
-    if (head)
-        munmap(mapped, head);
-    munmap((void*)(start + head + rounded), hugePage - head);
-    return (void*)(start + head);
-}
-
 // Big pictures go on huge pages (wasting at most a third): texture rows
 // start on a new 4 KB page each, which costs page walks on every row when
 // drawing from ordinary pages.
@@ -143,9 +126,14 @@ uint32_t* allocatePixels(size_t count)
         memset(p, 0, count * sizeof(uint32_t));
         return (uint32_t*)p;
     }
-    void* p = mapHugeAligned(rounded);
+    void* p = aligned_alloc(hugePage, rounded);
     if (!p)
         return nullptr;
+    // Whatever the heap held there is dropped: the kernel gives zeroed pages
+    // in its place, faulted in only where they are first used, so no
+    // clearing pass is needed, and pages a picture never uses cost nothing.
+    if (madvise(p, rounded, MADV_DONTNEED) != 0)
+        memset(p, 0, count * sizeof(uint32_t));
     madvise(p, rounded, MADV_HUGEPAGE);
     return (uint32_t*)p;
 }
@@ -153,17 +141,11 @@ uint32_t* allocatePixels(size_t count)
 void releasePixels(uint32_t* pixels, size_t count)
 {
     const size_t rounded = hugeBytes(count);
-    if (!pixels)
-        return;
-    if (rounded == 0) {
-        free(pixels);
-        return;
-    }
-    if (!spare().pixels) {
+    if (pixels && rounded && !spare().pixels) {
         spare() = SparePixels{pixels, rounded};
         return;
     }
-    munmap(pixels, rounded);
+    free(pixels);
 }
 
 } // namespace

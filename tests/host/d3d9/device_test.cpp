@@ -228,7 +228,8 @@ TEST_F(DeviceTest, ResourcesKeepTheDeviceAliveUntilReleased)
 // Every new texture starts transparent black, whether its memory is fresh or
 // the pixels of one just freed: a small size, a big one, a big one made again
 // at that size (it takes the freed pixels) and kept, another while that one
-// lives (fresh again), and one of another big size.
+// lives (fresh again), and three of another big size in turn, which the heap
+// gives the memory of the one before.
 TEST_F(DeviceTest, NewTexturesStartZeroedWhateverMemoryTheyTake)
 {
     createDevice();
@@ -237,7 +238,7 @@ TEST_F(DeviceTest, NewTexturesStartZeroedWhateverMemoryTheyTake)
         bool keep;
     };
     const Case cases[] = {{16, 16, false}, {1024, 1024, false}, {1024, 1024, true}, {1024, 1024, false},
-        {800, 600, false}};
+        {800, 600, false}, {800, 600, false}, {800, 600, false}};
     std::vector<IDirect3DTexture9*> kept;
     for (const Case& c : cases) {
         IDirect3DTexture9* t = nullptr;
