@@ -42,7 +42,7 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
                 above[i] = i % 5 == 0 ? 0xFFFFFFFFu : nextRandom(seed);
                 beneath[i] = i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
             }
-            std::vector<uint16_t> expected(4 * count), got(4 * count);
+            std::vector<int16_t> expected(4 * count), got(4 * count);
             plain.rows(expected.data(), above.data(), beneath.data(), count, below);
             wide.rows(got.data(), above.data(), beneath.data(), count, below);
             EXPECT_EQ(expected, got);
@@ -52,30 +52,39 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 
 // Mixed channels from 0 to 65280 (255 x 256, where the top bit is set);
 // columns side by side as a scaled row has them, and in any order, equal,
-// and at the row's ends.
+// and at the row's ends. Side by side, the kernel for adjacent columns gives
+// the same bytes too.
 TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 {
     const int reach = 24;
-    std::vector<uint16_t> mixed(4 * reach);
+    std::vector<int16_t> mixed(4 * reach);
     uint32_t seed = 11;
-    for (size_t i = 0; i < mixed.size(); ++i)
-        mixed[i] = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : (uint16_t)(nextRandom(seed) % 65281);
-    for (int count : {1, 2, 3, 4, 5, 7, 8, 13})
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        const uint32_t sum = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : nextRandom(seed) % 65281;
+        mixed[i] = (int16_t)(sum - 32768);
+    }
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 13, 16, 17})
         for (bool sideBySide : {true, false}) {
             SCOPED_TRACE(testing::Message() << count << " pixels, side by side " << sideBySide);
             std::vector<BilinearColumn> columns(count);
             for (int j = 0; j < count; ++j) {
-                const int32_t weights[] = {0, 1, 127, 128, 129, 255, 256};
+                const int16_t weights[] = {0, 1, 127, 128, 129, 255, 256};
                 const int32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : (int32_t)(nextRandom(seed) % reach);
                 int32_t second = first + 1;
                 if (!sideBySide)
                     second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
-                columns[j] = {first, second, weights[(j + count) % 7]};
+                const int16_t weight = weights[(j + count) % 7];
+                columns[j] = {first, second, {(int16_t)(256 - weight), weight}};
             }
             std::vector<uint32_t> expected(count), got(count);
             plain.columns(expected.data(), mixed.data(), columns.data(), count);
             wide.columns(got.data(), mixed.data(), columns.data(), count);
             EXPECT_EQ(expected, got);
+            if (sideBySide) {
+                std::vector<uint32_t> adjacent(count);
+                wide.adjacentColumns(adjacent.data(), mixed.data(), columns.data(), count);
+                EXPECT_EQ(expected, adjacent);
+            }
         }
 }
 
@@ -118,13 +127,13 @@ TEST(BilinearPlainTest, RoundsTheWholeSumOnce)
 {
     const ScaledRowKernels plain = scaledRowPlainKernels();
     const uint32_t above[2] = {0x00000000u, 0xFFFFFFFFu}, beneath[2] = {0xFFFFFFFFu, 0x00000000u};
-    uint16_t mixed[8];
+    int16_t mixed[8];
     plain.rows(mixed, above, beneath, 2, 128);
-    const BilinearColumn half = {0, 1, 128};
+    const BilinearColumn half = {0, 1, {128, 128}};
     uint32_t out = 0;
     plain.columns(&out, mixed, &half, 1);
     EXPECT_EQ(0x80808080u, out);
-    const BilinearColumn allSecond = {0, 1, 256};
+    const BilinearColumn allSecond = {0, 1, {0, 256}};
     plain.rows(mixed, above, beneath, 2, 0);
     plain.columns(&out, mixed, &allSecond, 1);
     EXPECT_EQ(0xFFFFFFFFu, out);
