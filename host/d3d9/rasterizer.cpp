@@ -311,7 +311,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         // neighbour: the same sum, and every pair side by side.
         if (tap.i0 == tap.i1 && texture.width > 1)
             tap = tap.i0 == 0 ? BilinearTap{0, 1, 0} : BilinearTap{tap.i0 - 1, tap.i0, 256};
-        taps[k] = {tap.i0, tap.i1, {(int16_t)(256 - tap.weight), (int16_t)tap.weight}};
+        taps[k] = {(uint32_t)tap.i0, (uint32_t)tap.i1, {(int16_t)(256 - tap.weight), (int16_t)tap.weight}};
         adjacent = adjacent && tap.i1 == tap.i0 + 1;
         reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
@@ -321,8 +321,8 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     if (!mixed)
         return;
     for (int k = 0; k < columns; ++k) {
-        taps[k].first -= reachFirst;
-        taps[k].second -= reachFirst;
+        taps[k].first = (taps[k].first - reachFirst) * 4;
+        taps[k].second = (taps[k].second - reachFirst) * 4;
     }
     const ScaledRowKernels& kernels = scaledRowKernels();
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;

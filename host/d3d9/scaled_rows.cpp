@@ -30,8 +30,8 @@ void mixTexels(int16_t* mixed, const uint32_t* above, const uint32_t* beneath, i
 uint32_t mixPixel(const int16_t* mixed, const BilinearColumn& column)
 {
     uint64_t a, b;
-    std::memcpy(&a, mixed + 4 * column.first, sizeof a);
-    std::memcpy(&b, mixed + 4 * column.second, sizeof b);
+    std::memcpy(&a, mixed + column.first, sizeof a);
+    std::memcpy(&b, mixed + column.second, sizeof b);
     a ^= signs;
     b ^= signs;
     const uint64_t left = (uint64_t)column.weights[0], right = (uint64_t)column.weights[1];
@@ -79,18 +79,18 @@ __attribute__((target("avx2"))) void mixRowsWide(int16_t* mixed, const uint32_t*
 // Two pixels' pairs of mixed texels, one pixel in each 128-bit half.
 __attribute__((target("avx2"))) inline __m256i adjacentPairs(const int16_t* mixed, const BilinearColumn* c)
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(mixed + 4 * c[0].first))),
-        _mm_loadu_si128((const __m128i*)(mixed + 4 * c[1].first)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(mixed + c[0].first))),
+        _mm_loadu_si128((const __m128i*)(mixed + c[1].first)), 1);
 }
 
 __attribute__((target("avx2"))) inline __m256i anyPairs(const int16_t* mixed, const BilinearColumn* c)
 {
-    if (c[0].second == c[0].first + 1 && c[1].second == c[1].first + 1)
+    if (c[0].second == c[0].first + 4 && c[1].second == c[1].first + 4)
         return adjacentPairs(mixed, c);
-    const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + 4 * c[0].first)),
-        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[0].second)));
-    const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + 4 * c[1].first)),
-        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[1].second)));
+    const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + c[0].first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + c[0].second)));
+    const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + c[1].first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + c[1].second)));
     return _mm256_set_m128i(second, first);
 }
 

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-// A pixel's two columns, as texel offsets into the mixed row, and their
-// weights in 1/256 (they sum to 256) side by side; 16 bytes apart, so that
-// two load as one vector.
+// A pixel's two columns, as the offsets of their sums in the mixed row (four
+// to a texel), and their weights in 1/256 (they sum to 256) side by side; 16
+// bytes apart, so that two load as one vector.
 struct alignas(16) BilinearColumn {
-    int32_t first;
-    int32_t second;
+    uint32_t first;
+    uint32_t second;
     int16_t weights[2];
 };
 
@@ -31,7 +31,7 @@ using PointColumns = void (*)(uint32_t* out, const uint32_t* row, const int* col
 struct ScaledRowKernels {
     BilinearMixRows rows;
     BilinearMixColumns columns;
-    // The same where every pixel's second column is its first plus one.
+    // The same where each pixel's second texel is the one after its first.
     BilinearMixColumns adjacentColumns;
     PointColumns points;
 };

@@ -69,12 +69,12 @@ TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
             std::vector<BilinearColumn> columns(count);
             for (int j = 0; j < count; ++j) {
                 const int16_t weights[] = {0, 1, 127, 128, 129, 255, 256};
-                const int32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : (int32_t)(nextRandom(seed) % reach);
-                int32_t second = first + 1;
+                const uint32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : nextRandom(seed) % reach;
+                uint32_t second = first + 1;
                 if (!sideBySide)
                     second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
                 const int16_t weight = weights[(j + count) % 7];
-                columns[j] = {first, second, {(int16_t)(256 - weight), weight}};
+                columns[j] = {4 * first, 4 * second, {(int16_t)(256 - weight), weight}};
             }
             std::vector<uint32_t> expected(count), got(count);
             plain.columns(expected.data(), mixed.data(), columns.data(), count);
@@ -129,11 +129,11 @@ TEST(BilinearPlainTest, RoundsTheWholeSumOnce)
     const uint32_t above[2] = {0x00000000u, 0xFFFFFFFFu}, beneath[2] = {0xFFFFFFFFu, 0x00000000u};
     int16_t mixed[8];
     plain.rows(mixed, above, beneath, 2, 128);
-    const BilinearColumn half = {0, 1, {128, 128}};
+    const BilinearColumn half = {0, 4, {128, 128}};
     uint32_t out = 0;
     plain.columns(&out, mixed, &half, 1);
     EXPECT_EQ(0x80808080u, out);
-    const BilinearColumn allSecond = {0, 1, {0, 256}};
+    const BilinearColumn allSecond = {0, 4, {0, 256}};
     plain.rows(mixed, above, beneath, 2, 0);
     plain.columns(&out, mixed, &allSecond, 1);
     EXPECT_EQ(0xFFFFFFFFu, out);
