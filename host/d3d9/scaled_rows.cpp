@@ -60,18 +60,37 @@ void pointColumnsPlain(uint32_t* out, const uint32_t* row, const int* columns, i
 
 #if SCALED_ROWS_WIDE
 
+// a (256 - w) + b w is a 256 + (b - a) w, which 16-bit arithmetic gives
+// exactly (the sum fits, whatever the product wraps to) with one product.
 __attribute__((target("avx2"))) void mixRowsWide(int16_t* mixed, const uint32_t* above, const uint32_t* beneath,
     int count, uint32_t below)
 {
-    const __m256i weightBeneath = _mm256_set1_epi16((short)below);
-    const __m256i weightAbove = _mm256_set1_epi16((short)(256 - below));
+    const __m256i weight = _mm256_set1_epi16((short)below);
     const __m256i sign = _mm256_set1_epi16(-32768);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(above + i)));
         const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(beneath + i)));
-        const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, weightAbove), _mm256_mullo_epi16(b, weightBeneath));
+        const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), weight));
         _mm256_storeu_si256((__m256i*)(mixed + 4 * i), _mm256_xor_si256(sum, sign));
+    }
+    mixTexels(mixed, above, beneath, i, count, below);
+}
+
+// Eight texels a step; at this width the two products measure faster than
+// the one-product form.
+__attribute__((target("avx512f,avx512bw"))) void mixRowsWidest(int16_t* mixed, const uint32_t* above,
+    const uint32_t* beneath, int count, uint32_t below)
+{
+    const __m512i weightBeneath = _mm512_set1_epi16((short)below);
+    const __m512i weightAbove = _mm512_set1_epi16((short)(256 - below));
+    const __m512i sign = _mm512_set1_epi16(-32768);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i*)(above + i)));
+        const __m512i b = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i*)(beneath + i)));
+        const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(a, weightAbove), _mm512_mullo_epi16(b, weightBeneath));
+        _mm512_storeu_si512((void*)(mixed + 4 * i), _mm512_xor_si512(sum, sign));
     }
     mixTexels(mixed, above, beneath, i, count, below);
 }
@@ -168,11 +187,24 @@ bool scaledRowWideKernels(ScaledRowKernels& kernels)
     return false;
 }
 
+bool scaledRowWidestKernels(ScaledRowKernels& kernels)
+{
+#if SCALED_ROWS_WIDE
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && scaledRowWideKernels(kernels)) {
+        kernels.rows = mixRowsWidest;
+        return true;
+    }
+#endif
+    (void)kernels;
+    return false;
+}
+
 const ScaledRowKernels& scaledRowKernels()
 {
     static const ScaledRowKernels chosen = [] {
         ScaledRowKernels k = scaledRowPlainKernels();
-        scaledRowWideKernels(k);
+        if (!scaledRowWidestKernels(k))
+            scaledRowWideKernels(k);
         return k;
     }();
     return chosen;

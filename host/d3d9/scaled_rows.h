@@ -40,5 +40,7 @@ struct ScaledRowKernels {
 ScaledRowKernels scaledRowPlainKernels();
 // The 256-bit forms; false when the processor lacks them.
 bool scaledRowWideKernels(ScaledRowKernels& kernels);
+// The same with the 512-bit row mix; false when the processor lacks it.
+bool scaledRowWidestKernels(ScaledRowKernels& kernels);
 // The fastest forms this processor runs.
 const ScaledRowKernels& scaledRowKernels();

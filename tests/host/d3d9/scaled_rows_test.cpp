@@ -17,12 +17,17 @@ uint32_t nextRandom(uint32_t& seed)
     return seed ^ (seed >> 15) * 2654435761u;
 }
 
-class ScaledRowsTest : public testing::Test {
+struct VectorForms {
+    const char* name;
+    bool (*choose)(ScaledRowKernels& kernels);
+};
+
+class ScaledRowsTest : public testing::TestWithParam<VectorForms> {
 protected:
     void SetUp() override
     {
-        if (!scaledRowWideKernels(wide))
-            GTEST_SKIP() << "the processor has no 256-bit forms";
+        if (!GetParam().choose(wide))
+            GTEST_SKIP() << "the processor has no " << GetParam().name << " forms";
     }
 
     ScaledRowKernels plain = scaledRowPlainKernels();
@@ -31,7 +36,7 @@ protected:
 
 // Every weight from none to all, at lengths around the vector width, with
 // channels at 0 and 255 among random ones.
-TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
+TEST_P(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 {
     uint32_t seed = 3;
     for (uint32_t below : {0u, 1u, 77u, 128u, 255u, 256u}) {
@@ -54,7 +59,7 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 // columns side by side as a scaled row has them, and in any order, equal,
 // and at the row's ends. Side by side, the kernel for adjacent columns gives
 // the same bytes too.
-TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
+TEST_P(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 {
     const int reach = 24;
     std::vector<int16_t> mixed(4 * reach);
@@ -90,7 +95,7 @@ TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 
 // Point-sampled columns of a magnified row (each texel repeated), mirrored,
 // minified, wrapping round and running up to the row's last texel.
-TEST_F(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
+TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
 {
     const int width = 21;
     std::vector<uint32_t> row(width);
@@ -118,6 +123,10 @@ TEST_F(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(VectorForms, ScaledRowsTest,
+    testing::Values(VectorForms{"256-bit", scaledRowWideKernels}, VectorForms{"512-bit", scaledRowWidestKernels}),
+    [](const testing::TestParamInfo<VectorForms>& info) { return info.index == 0 ? "Wide" : "Widest"; });
 
 } // namespace
 
