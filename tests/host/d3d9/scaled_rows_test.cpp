@@ -8,6 +8,7 @@
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/rasterizer.h"
 #include "host/d3d9/scaled_rows.h"
+#include "tests/host/d3d9/linear_quad_state.h"
 
 namespace {
 
@@ -198,18 +199,6 @@ uint32_t filtered(const std::vector<uint32_t>& t, int width, const Tap& x, const
     return out;
 }
 
-RasterState bilinearState(const BilinearQuad& q)
-{
-    RasterState state{};
-    state.blend = q.fade ? blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA) : blendSetup(FALSE, 0, 0);
-    state.minLinear = true;
-    state.magLinear = true;
-    state.wrapU = q.wrap;
-    state.wrapV = q.wrap;
-    state.cullMode = D3DCULL_NONE;
-    return state;
-}
-
 std::vector<uint32_t> texture(const BilinearQuad& q)
 {
     std::vector<uint32_t> t((size_t)q.textureWidth * q.textureHeight);
@@ -227,7 +216,7 @@ std::vector<uint32_t> drawn(const BilinearQuad& q, const std::vector<uint32_t>& 
     const uint32_t colour = q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
     const RasterVertex v[4] = {{q.left, q.top, 1, q.u0, q.v0, colour}, {q.right, q.top, 1, q.u1, q.v0, colour},
         {q.left, q.bottom, 1, q.u0, q.v1, colour}, {q.right, q.bottom, 1, q.u1, q.v1, colour}};
-    rasterQuad(target, raster, bilinearState(q), v);
+    rasterQuad(target, raster, linearQuadState(q.wrap, q.fade), v);
     return pixels;
 }
 
@@ -247,7 +236,7 @@ std::vector<uint32_t> expected(const BilinearQuad& q, const std::vector<uint32_t
                 tapAt((double)q.u0 * q.textureWidth + ((double)x - left) * uScale, q.textureWidth, q.wrap), ty);
         if (colFirst < colEnd)
             blendSpan(pixels.data() + (size_t)y * TargetWidth + colFirst, row.data(), colEnd - colFirst, 0,
-                q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu, bilinearState(q).blend);
+                q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu, linearQuadState(q.wrap, q.fade).blend);
     }
     return pixels;
 }
