@@ -40,8 +40,11 @@ int hostSdlVideo()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 0;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!invisibleDriver(driver))
+    if (!invisibleDriver(driver)) {
+        if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+            hostSdlWatchDisplayConnection();
         return 1;
+    }
     refused = 1;
     std::fprintf(stderr, "No display to show the game on (SDL found only its %s video driver).\n",
                  driver ? driver : "unknown");

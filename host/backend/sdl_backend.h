@@ -33,6 +33,10 @@ int hostSdlSlotOfWindowId(Uint32 windowId);
 SDL_Window* hostSdlWindowOf(int slot);
 
 void hostSdlPumpEvents();
+// A lost X server connection ends the program with a line on stderr: Xlib
+// would exit through the game's destructors, whose window calls then wait on
+// the dead connection for ever.
+void hostSdlWatchDisplayConnection();
 // Whether SDL's event pump has anything to do: false only when the X server
 // connection is known to hold nothing unread (see sdl_x11.cpp).
 int hostSdlInputPending();

@@ -9,6 +9,9 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "host/backend/sdl_backend.h"
 
@@ -52,7 +55,16 @@ bool connectionHasInput(Display* display)
     return poll(&p, 1, 0) != 0;
 }
 
+int connectionLost(Display*)
+{
+    std::fputs("The connection to the display was lost: the game ends.\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 } // namespace
+
+void hostSdlWatchDisplayConnection() { XSetIOErrorHandler(connectionLost); }
 
 int hostSdlInputPending()
 {

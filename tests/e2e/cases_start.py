@@ -57,6 +57,20 @@ def case_no_display(display):
             raise AssertionError("the game did not say %r; it wrote:\n%s" % (line, output))
 
 
+def case_display_lost(display):
+    """The display goes away under a running game: it says so and ends
+    instead of hanging on the dead connection."""
+    game = Game(display).start()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
+    display.server.terminate()
+    display.server.wait()
+    expect_exit(game.process, timeout=20)
+    with open(game.process.log, errors="replace") as f:
+        output = f.read()
+    if "The connection to the display was lost" not in output:
+        raise AssertionError("the game did not say the display was lost; it wrote:\n" + output)
+
+
 def case_demo(display):
     """The demo game: its first page, a click to the next, Esc and Yes to quit;
     the system save is written at the end."""
@@ -120,5 +134,6 @@ def case_save_kill(display):
 
 
 CASES = {"no_data": case_no_data, "second_instance": case_second_instance, "no_display": case_no_display,
+         "display_lost": case_display_lost,
          "demo": case_demo,
          "save_kill": case_save_kill}
