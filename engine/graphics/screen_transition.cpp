@@ -104,19 +104,23 @@ int ScreenTransition::mosaic(int32_t block)
         return 0;
     const size_t width = pixelWidth;
     const size_t height = pixelHeight;
-    std::memcpy(pixelsWork, pixelsOld, width * height * sizeof(uint32_t));
     mosaicBlock = block;
-    if (block < 2)
-        return 1;
-    const size_t size = (size_t)block;
-    for (size_t top = 0; top + size <= height; top += size) {
-        uint32_t* middle = pixelsWork + (top + size / 2) * width;
-        for (size_t left = 0; left + size <= width; left += size)
-            std::fill(middle + left, middle + left + size, middle[left + size / 2]);
-        for (size_t row = top; row < top + size; ++row)
-            if (row != top + size / 2)
-                std::memcpy(pixelsWork + row * width, middle, width * sizeof(uint32_t));
+    // Each band is written whole from its middle row, so only that row and
+    // the rows below the last band are copied from the old picture.
+    size_t top = 0;
+    if (block >= 2) {
+        const size_t size = (size_t)block;
+        for (; top + size <= height; top += size) {
+            uint32_t* middle = pixelsWork + (top + size / 2) * width;
+            std::memcpy(middle, pixelsOld + (top + size / 2) * width, width * sizeof(uint32_t));
+            for (size_t left = 0; left + size <= width; left += size)
+                std::fill(middle + left, middle + left + size, middle[left + size / 2]);
+            for (size_t row = top; row < top + size; ++row)
+                if (row != top + size / 2)
+                    std::memcpy(pixelsWork + row * width, middle, width * sizeof(uint32_t));
+        }
     }
+    std::memcpy(pixelsWork + top * width, pixelsOld + top * width, (height - top) * width * sizeof(uint32_t));
     return 1;
 }
 

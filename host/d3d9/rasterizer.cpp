@@ -287,6 +287,60 @@ void rasterQuad(const RasterTarget& target, const RasterTexture& texture, const 
 
 namespace {
 
+// Texture coordinates of a scaled rectangle: those of screen (x, y) are
+// (uStart + (x - left) uScale, vStart + (y - top) vScale).
+struct RectangleMapping {
+    double left, top;
+    double uStart, vStart;
+    double uScale, vScale;
+};
+
+// Rows of a bilinear rectangle: each mixes its two texture rows over the
+// columns the taps reach, then each pixel its two columns of that.
+void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    uint32_t colour, const RectangleMapping& map, int64_t colFirst, int columns, int64_t rowFirst, int64_t rowEnd)
+{
+    BilinearColumn* taps = scratch<BilinearColumn>().reserve((size_t)columns);
+    if (!taps)
+        return;
+    int reachFirst = texture.width, reachLast = 0;
+    bool adjacent = true;
+    for (int k = 0; k < columns; ++k) {
+        BilinearTap tap = bilinearTap(map.uStart + ((double)(colFirst + k) - map.left) * map.uScale, texture.width,
+            state.wrapU);
+        // A tap clamped to one edge texel takes it whole beside its
+        // neighbour: the same sum, and every pair side by side.
+        if (tap.i0 == tap.i1 && texture.width > 1)
+            tap = tap.i0 == 0 ? BilinearTap{0, 1, 0} : BilinearTap{tap.i0 - 1, tap.i0, 256};
+        taps[k] = {(uint32_t)tap.i0, (uint32_t)tap.i1, {(int16_t)(256 - tap.weight), (int16_t)tap.weight}};
+        adjacent = adjacent && tap.i1 == tap.i0 + 1;
+        reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
+        reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
+    }
+    const int reach = reachLast - reachFirst + 1;
+    int16_t* mixed = scratch<int16_t>().reserve((size_t)reach * 4);
+    if (!mixed)
+        return;
+    for (int k = 0; k < columns; ++k) {
+        taps[k].first = (taps[k].first - reachFirst) * 4;
+        taps[k].second = (taps[k].second - reachFirst) * 4;
+    }
+    const ScaledRowKernels& kernels = scaledRowKernels();
+    const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
+    uint32_t texels[chunkPixels];
+    for (int64_t py = rowFirst; py < rowEnd; ++py) {
+        BilinearTap ty = bilinearTap(map.vStart + ((double)py - map.top) * map.vScale, texture.height, state.wrapV);
+        kernels.rows(mixed, texture.pixels + (size_t)ty.i0 * texture.width + reachFirst,
+            texture.pixels + (size_t)ty.i1 * texture.width + reachFirst, reach, ty.weight);
+        uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+        for (int k = 0; k < columns; k += chunkPixels) {
+            int n = std::min(chunkPixels, columns - k);
+            mixColumns(texels, mixed, taps + k, n);
+            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+        }
+    }
+}
+
 // The fast path: an axis-aligned rectangle without perspective and of one
 // colour, its texture axes along the screen axes. Returns false when the quad
 // is not one.
@@ -489,38 +543,8 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     }
 
-    BilinearColumn* taps = scratch<BilinearColumn>().reserve((size_t)columns);
-    if (!taps)
-        return true;
-    int reachFirst = texture.width, reachLast = 0;
-    for (int k = 0; k < columns; ++k) {
-        BilinearTap tap = bilinearTap(uStart + ((double)(colFirst + k) - left) * uScale, texture.width, state.wrapU);
-        taps[k] = {tap.i0, tap.i1, (int32_t)tap.weight};
-        reachFirst = std::min(reachFirst, std::min(tap.i0, tap.i1));
-        reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
-    }
-    // Each row mixes its two texture rows over the columns the taps reach,
-    // then each pixel its two columns of that.
-    const int reach = reachLast - reachFirst + 1;
-    uint16_t* mixed = scratch<uint16_t>().reserve((size_t)reach * 4);
-    if (!mixed)
-        return true;
-    for (int k = 0; k < columns; ++k) {
-        taps[k].first -= reachFirst;
-        taps[k].second -= reachFirst;
-    }
-    const ScaledRowKernels& kernels = scaledRowKernels();
-    for (int64_t py = rowFirst; py < rowEnd; ++py) {
-        BilinearTap ty = bilinearTap(vStart + ((double)py - top) * vScale, texture.height, state.wrapV);
-        kernels.rows(mixed, texture.pixels + (size_t)ty.i0 * texture.width + reachFirst,
-            texture.pixels + (size_t)ty.i1 * texture.width + reachFirst, reach, ty.weight);
-        uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-        for (int k = 0; k < columns; k += chunkPixels) {
-            int n = std::min(chunkPixels, columns - k);
-            kernels.columns(texels, mixed, taps + k, n);
-            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
-        }
-    }
+    bilinearRectangle(target, texture, state, colour, {left, top, uStart, vStart, uScale, vScale}, colFirst, columns,
+        rowFirst, rowEnd);
     return true;
 }
 

@@ -12,36 +12,41 @@ namespace {
 // Channels 0 and 2, and 1 and 3, share a 64-bit word in 32-bit lanes, so a
 // texel or a pixel takes four multiplications.
 const uint64_t lanes = 0x0000FFFF0000FFFFull;
+// Flips a mixed texel's four sums between unsigned and less 32768.
+const uint64_t signs = 0x8000800080008000ull;
 
-void mixTexels(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int from, int count, uint32_t below)
+void mixTexels(int16_t* mixed, const uint32_t* above, const uint32_t* beneath, int from, int count, uint32_t below)
 {
     const uint64_t over = 256 - below, under = below, bytes = 0x000000FF000000FFull;
     for (int i = from; i < count; ++i) {
         const uint64_t a = above[i] | (uint64_t)above[i] << 16, b = beneath[i] | (uint64_t)beneath[i] << 16;
         const uint64_t even = (a & bytes) * over + (b & bytes) * under;
         const uint64_t odd = (a >> 8 & bytes) * over + (b >> 8 & bytes) * under;
-        const uint64_t texel = even | odd << 16;
+        const uint64_t texel = (even | odd << 16) ^ signs;
         std::memcpy(mixed + 4 * i, &texel, sizeof texel);
     }
 }
 
-uint32_t mixPixel(const uint16_t* mixed, const BilinearColumn& column)
+uint32_t mixPixel(const int16_t* mixed, const BilinearColumn& column)
 {
     uint64_t a, b;
-    std::memcpy(&a, mixed + 4 * column.first, sizeof a);
-    std::memcpy(&b, mixed + 4 * column.second, sizeof b);
-    const uint64_t right = (uint64_t)column.weight, left = 256 - right, half = 0x0000800000008000ull;
+    std::memcpy(&a, mixed + column.first, sizeof a);
+    std::memcpy(&b, mixed + column.second, sizeof b);
+    a ^= signs;
+    b ^= signs;
+    const uint64_t left = (uint64_t)column.weights[0], right = (uint64_t)column.weights[1];
+    const uint64_t half = 0x0000800000008000ull;
     const uint64_t even = (a & lanes) * left + (b & lanes) * right + half;
     const uint64_t odd = (a >> 16 & lanes) * left + (b >> 16 & lanes) * right + half;
     return (uint32_t)((even >> 16 & 0xFF) | (even >> 32 & 0xFF0000) | (odd >> 8 & 0xFF00) | (odd >> 24 & 0xFF000000));
 }
 
-void mixRowsPlain(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count, uint32_t below)
+void mixRowsPlain(int16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count, uint32_t below)
 {
     mixTexels(mixed, above, beneath, 0, count, below);
 }
 
-void mixColumnsPlain(uint32_t* out, const uint16_t* mixed, const BilinearColumn* columns, int count)
+void mixColumnsPlain(uint32_t* out, const int16_t* mixed, const BilinearColumn* columns, int count)
 {
     for (int j = 0; j < count; ++j)
         out[j] = mixPixel(mixed, columns[j]);
@@ -55,65 +60,88 @@ void pointColumnsPlain(uint32_t* out, const uint32_t* row, const int* columns, i
 
 #if SCALED_ROWS_WIDE
 
-__attribute__((target("avx2"))) void mixRowsWide(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath,
+// a (256 - w) + b w is a 256 + (b - a) w, which 16-bit arithmetic gives
+// exactly (the sum fits, whatever the product wraps to) with one product.
+__attribute__((target("avx2"))) void mixRowsWide(int16_t* mixed, const uint32_t* above, const uint32_t* beneath,
     int count, uint32_t below)
 {
-    const __m256i weightBeneath = _mm256_set1_epi16((short)below);
-    const __m256i weightAbove = _mm256_set1_epi16((short)(256 - below));
+    const __m256i weight = _mm256_set1_epi16((short)below);
+    const __m256i sign = _mm256_set1_epi16(-32768);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(above + i)));
         const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(beneath + i)));
-        _mm256_storeu_si256((__m256i*)(mixed + 4 * i),
-            _mm256_add_epi16(_mm256_mullo_epi16(a, weightAbove), _mm256_mullo_epi16(b, weightBeneath)));
+        const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), weight));
+        _mm256_storeu_si256((__m256i*)(mixed + 4 * i), _mm256_xor_si256(sum, sign));
     }
     mixTexels(mixed, above, beneath, i, count, below);
 }
 
-// Two pixels' pairs of mixed texels, from two loads where each pair lies side
-// by side (the shuffle port, not the loads, limits this loop).
-__attribute__((target("avx2"))) inline __m256i pairsOf(const uint16_t* mixed, const BilinearColumn* c)
+// Eight texels a step; at this width the two products measure faster than
+// the one-product form.
+__attribute__((target("avx512f,avx512bw"))) void mixRowsWidest(int16_t* mixed, const uint32_t* above,
+    const uint32_t* beneath, int count, uint32_t below)
 {
-    const uint16_t* a = mixed + 4 * c[0].first;
-    const uint16_t* b = mixed + 4 * c[1].first;
-    if (c[0].second == c[0].first + 1 && c[1].second == c[1].first + 1)
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)a)),
-            _mm_loadu_si128((const __m128i*)b), 1);
-    const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)a),
-        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[0].second)));
-    const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)b),
-        _mm_loadl_epi64((const __m128i*)(mixed + 4 * c[1].second)));
+    const __m512i weightBeneath = _mm512_set1_epi16((short)below);
+    const __m512i weightAbove = _mm512_set1_epi16((short)(256 - below));
+    const __m512i sign = _mm512_set1_epi16(-32768);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i*)(above + i)));
+        const __m512i b = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i*)(beneath + i)));
+        const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(a, weightAbove), _mm512_mullo_epi16(b, weightBeneath));
+        _mm512_storeu_si512((void*)(mixed + 4 * i), _mm512_xor_si512(sum, sign));
+    }
+    mixTexels(mixed, above, beneath, i, count, below);
+}
+
+// Two pixels' pairs of mixed texels, one pixel in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i adjacentPairs(const int16_t* mixed, const BilinearColumn* c)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(mixed + c[0].first))),
+        _mm_loadu_si128((const __m128i*)(mixed + c[1].first)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i anyPairs(const int16_t* mixed, const BilinearColumn* c)
+{
+    if (c[0].second == c[0].first + 4 && c[1].second == c[1].first + 4)
+        return adjacentPairs(mixed, c);
+    const __m128i first = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + c[0].first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + c[0].second)));
+    const __m128i second = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + c[1].first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + c[1].second)));
     return _mm256_set_m128i(second, first);
 }
 
-// Two pixels' channels as 32-bit lanes, rounded. The products are summed as
-// signed 16-bit values; a mixed channel of 32768 or more reads 65536 too
-// little, which the carry (its top bit times its weight) gives back above
-// the rounding.
-__attribute__((target("avx2"))) inline __m256i twoPixels(const uint16_t* mixed, const BilinearColumn* c)
+// Two pixels' channels as 32-bit lanes, rounded. Each mixed sum reads 32768
+// too little, so the products read 256 x 32768 too little, which the
+// rounding constant gives back.
+__attribute__((target("avx2"))) inline __m256i twoPixels(__m256i pairs, const BilinearColumn* c)
 {
     const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
         3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-    const __m256i x = _mm256_shuffle_epi8(pairsOf(mixed, c), sideBySide);
-    // Each column's weight w in every lane of its half, then (256 - w) below w.
-    const __m256i weight = _mm256_shuffle_epi32(_mm256_loadu_si256((const __m256i*)c), _MM_SHUFFLE(2, 2, 2, 2));
-    const __m256i w
-        = _mm256_or_si256(_mm256_slli_epi32(weight, 16), _mm256_sub_epi32(_mm256_set1_epi32(256), weight));
-    const __m256i sum = _mm256_madd_epi16(x, w);
-    const __m256i carry = _mm256_madd_epi16(_mm256_srli_epi16(x, 15), w);
-    return _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16), carry);
+    // Each pixel's pair of weights in every lane of its half.
+    const __m256i weights = _mm256_shuffle_epi32(_mm256_loadu_si256((const __m256i*)c), _MM_SHUFFLE(2, 2, 2, 2));
+    const __m256i sum = _mm256_madd_epi16(_mm256_shuffle_epi8(pairs, sideBySide), weights);
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(256 * 32768 + 32768)), 16);
 }
 
-__attribute__((target("avx2"))) void mixColumnsWide(uint32_t* out, const uint16_t* mixed,
+template <bool adjacent>
+__attribute__((target("avx2"))) void mixColumnsWide(uint32_t* out, const int16_t* mixed,
     const BilinearColumn* columns, int count)
 {
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int j = 0;
-    for (; j + 4 <= count; j += 4) {
-        // Lanes: pixels j, j + 2 | j + 1, j + 3 as 16 bits, then as bytes.
-        const __m256i words = _mm256_packs_epi32(twoPixels(mixed, columns + j), twoPixels(mixed, columns + j + 2));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
-        _mm_storeu_si128((__m128i*)(out + j), _mm256_castsi256_si128(bytes));
+    for (; j + 8 <= count; j += 8) {
+        __m256i pixels[4];
+        for (int k = 0; k < 4; ++k) {
+            const BilinearColumn* c = columns + j + 2 * k;
+            pixels[k] = twoPixels(adjacent ? adjacentPairs(mixed, c) : anyPairs(mixed, c), c);
+        }
+        // Lanes: pixels j, j + 2, j + 4, j + 6 | j + 1, j + 3, j + 5, j + 7.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(pixels[0], pixels[1]),
+            _mm256_packs_epi32(pixels[2], pixels[3]));
+        _mm256_storeu_si256((__m256i*)(out + j), _mm256_permutevar8x32_epi32(bytes, order));
     }
     for (; j < count; ++j)
         out[j] = mixPixel(mixed, columns[j]);
@@ -145,13 +173,25 @@ __attribute__((target("avx2"))) void pointColumnsWide(uint32_t* out, const uint3
 
 } // namespace
 
-ScaledRowKernels scaledRowPlainKernels() { return {mixRowsPlain, mixColumnsPlain, pointColumnsPlain}; }
+ScaledRowKernels scaledRowPlainKernels() { return {mixRowsPlain, mixColumnsPlain, mixColumnsPlain, pointColumnsPlain}; }
 
 bool scaledRowWideKernels(ScaledRowKernels& kernels)
 {
 #if SCALED_ROWS_WIDE
     if (__builtin_cpu_supports("avx2")) {
-        kernels = {mixRowsWide, mixColumnsWide, pointColumnsWide};
+        kernels = {mixRowsWide, mixColumnsWide<false>, mixColumnsWide<true>, pointColumnsWide};
+        return true;
+    }
+#endif
+    (void)kernels;
+    return false;
+}
+
+bool scaledRowWidestKernels(ScaledRowKernels& kernels)
+{
+#if SCALED_ROWS_WIDE
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && scaledRowWideKernels(kernels)) {
+        kernels.rows = mixRowsWidest;
         return true;
     }
 #endif
@@ -163,7 +203,8 @@ const ScaledRowKernels& scaledRowKernels()
 {
     static const ScaledRowKernels chosen = [] {
         ScaledRowKernels k = scaledRowPlainKernels();
-        scaledRowWideKernels(k);
+        if (!scaledRowWidestKernels(k))
+            scaledRowWideKernels(k);
         return k;
     }();
     return chosen;

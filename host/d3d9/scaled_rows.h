@@ -1,34 +1,38 @@
 // Host-internal: the texels of an axis-aligned scaled rectangle, a row at a
 // time. Point sampling picks each pixel's column of a texture row. The
 // bilinear filter first mixes two texture rows down over the columns the taps
-// reach, unrounded (16 bits a channel: at most 255 x 256), then every pixel
-// mixes its two columns of that and rounds once: the same sum as mixing
-// across first. Vector forms are chosen for the processor at run time and
-// give the same bytes as the plain ones.
+// reach, unrounded (at most 255 x 256 a channel), then every pixel mixes its
+// two columns of that and rounds once: the same sum as mixing across first.
+// Vector forms are chosen for the processor at run time and give the same
+// bytes as the plain ones.
 #pragma once
 
 #include <cstdint>
 
-// A pixel's two columns, as texel offsets into the mixed row, and the weight
-// of the second in 1/256; 16 bytes apart, so that two load as one vector.
+// A pixel's two columns, as the offsets of their sums in the mixed row (four
+// to a texel), and their weights in 1/256 (they sum to 256) side by side; 16
+// bytes apart, so that two load as one vector.
 struct alignas(16) BilinearColumn {
-    int32_t first;
-    int32_t second;
-    int32_t weight;
+    uint32_t first;
+    uint32_t second;
+    int16_t weights[2];
 };
 
 // mixed[4 i + c] := channel c of above[i] x (256 - below) + channel c of
-// beneath[i] x below, for i < count.
-using BilinearMixRows = void (*)(uint16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count,
+// beneath[i] x below, less 32768 (so that every sum reads as a signed 16-bit
+// value), for i < count.
+using BilinearMixRows = void (*)(int16_t* mixed, const uint32_t* above, const uint32_t* beneath, int count,
     uint32_t below);
 // out[j] := the pixel of columns[j] over the mixed row, for j < count.
-using BilinearMixColumns = void (*)(uint32_t* out, const uint16_t* mixed, const BilinearColumn* columns, int count);
+using BilinearMixColumns = void (*)(uint32_t* out, const int16_t* mixed, const BilinearColumn* columns, int count);
 // out[j] := row[columns[j]] for j < count; every column lies in 0..width-1.
 using PointColumns = void (*)(uint32_t* out, const uint32_t* row, const int* columns, int count, int width);
 
 struct ScaledRowKernels {
     BilinearMixRows rows;
     BilinearMixColumns columns;
+    // The same where each pixel's second texel is the one after its first.
+    BilinearMixColumns adjacentColumns;
     PointColumns points;
 };
 
@@ -36,5 +40,7 @@ struct ScaledRowKernels {
 ScaledRowKernels scaledRowPlainKernels();
 // The 256-bit forms; false when the processor lacks them.
 bool scaledRowWideKernels(ScaledRowKernels& kernels);
+// The same with the 512-bit row mix; false when the processor lacks it.
+bool scaledRowWidestKernels(ScaledRowKernels& kernels);
 // The fastest forms this processor runs.
 const ScaledRowKernels& scaledRowKernels();

@@ -6,6 +6,7 @@
 
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/rasterizer.h"
+#include "tests/host/d3d9/linear_quad_state.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ std::vector<uint32_t> draw(const ScaledQuadCase& c, bool asRectangle)
     const std::vector<uint32_t> t = texels();
     RasterTarget target{pixels.data(), W, H, 0, 0, W, H};
     RasterTexture texture{t.data(), TW, TH, nullptr};
-    RasterState state{};
-    state.blend = c.fade ? blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA) : blendSetup(FALSE, 0, 0);
-    state.minLinear = true;
-    state.magLinear = true;
-    state.wrapU = c.wrap;
-    state.wrapV = c.wrap;
-    state.cullMode = D3DCULL_NONE;
+    const RasterState state = linearQuadState(c.wrap, c.fade);
     const uint32_t colour = c.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
     const RasterVertex v[4] = {{c.left, c.top, 1, c.u0, c.v0, colour},
                                {c.right, c.top, 1, c.u1, c.v0, colour},

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "host/d3d9/d3d9.h"
+#include "host/d3d9/rasterizer.h"
 #include "host/d3d9/scaled_rows.h"
+#include "tests/host/d3d9/linear_quad_state.h"
 
 namespace {
 
@@ -13,12 +18,17 @@ uint32_t nextRandom(uint32_t& seed)
     return seed ^ (seed >> 15) * 2654435761u;
 }
 
-class ScaledRowsTest : public testing::Test {
+struct VectorForms {
+    const char* name;
+    bool (*choose)(ScaledRowKernels& kernels);
+};
+
+class ScaledRowsTest : public testing::TestWithParam<VectorForms> {
 protected:
     void SetUp() override
     {
-        if (!scaledRowWideKernels(wide))
-            GTEST_SKIP() << "the processor has no 256-bit forms";
+        if (!GetParam().choose(wide))
+            GTEST_SKIP() << "the processor has no " << GetParam().name << " forms";
     }
 
     ScaledRowKernels plain = scaledRowPlainKernels();
@@ -27,7 +37,7 @@ protected:
 
 // Every weight from none to all, at lengths around the vector width, with
 // channels at 0 and 255 among random ones.
-TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
+TEST_P(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 {
     uint32_t seed = 3;
     for (uint32_t below : {0u, 1u, 77u, 128u, 255u, 256u}) {
@@ -38,7 +48,7 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
                 above[i] = i % 5 == 0 ? 0xFFFFFFFFu : nextRandom(seed);
                 beneath[i] = i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
             }
-            std::vector<uint16_t> expected(4 * count), got(4 * count);
+            std::vector<int16_t> expected(4 * count), got(4 * count);
             plain.rows(expected.data(), above.data(), beneath.data(), count, below);
             wide.rows(got.data(), above.data(), beneath.data(), count, below);
             EXPECT_EQ(expected, got);
@@ -48,36 +58,45 @@ TEST_F(ScaledRowsTest, WideRowMixGivesThePlainBytes)
 
 // Mixed channels from 0 to 65280 (255 x 256, where the top bit is set);
 // columns side by side as a scaled row has them, and in any order, equal,
-// and at the row's ends.
-TEST_F(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
+// and at the row's ends. Side by side, the kernel for adjacent columns gives
+// the same bytes too.
+TEST_P(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 {
     const int reach = 24;
-    std::vector<uint16_t> mixed(4 * reach);
+    std::vector<int16_t> mixed(4 * reach);
     uint32_t seed = 11;
-    for (size_t i = 0; i < mixed.size(); ++i)
-        mixed[i] = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : (uint16_t)(nextRandom(seed) % 65281);
-    for (int count : {1, 2, 3, 4, 5, 7, 8, 13})
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        const uint32_t sum = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : nextRandom(seed) % 65281;
+        mixed[i] = (int16_t)(sum - 32768);
+    }
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 13, 16, 17})
         for (bool sideBySide : {true, false}) {
             SCOPED_TRACE(testing::Message() << count << " pixels, side by side " << sideBySide);
             std::vector<BilinearColumn> columns(count);
             for (int j = 0; j < count; ++j) {
-                const int32_t weights[] = {0, 1, 127, 128, 129, 255, 256};
-                const int32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : (int32_t)(nextRandom(seed) % reach);
-                int32_t second = first + 1;
+                const int16_t weights[] = {0, 1, 127, 128, 129, 255, 256};
+                const uint32_t first = sideBySide ? (j * 3 / 2) % (reach - 1) : nextRandom(seed) % reach;
+                uint32_t second = first + 1;
                 if (!sideBySide)
                     second = j % 3 == 0 ? first : j % 3 == 1 ? (first + 1) % reach : reach - 1 - first;
-                columns[j] = {first, second, weights[(j + count) % 7]};
+                const int16_t weight = weights[(j + count) % 7];
+                columns[j] = {4 * first, 4 * second, {(int16_t)(256 - weight), weight}};
             }
             std::vector<uint32_t> expected(count), got(count);
             plain.columns(expected.data(), mixed.data(), columns.data(), count);
             wide.columns(got.data(), mixed.data(), columns.data(), count);
             EXPECT_EQ(expected, got);
+            if (sideBySide) {
+                std::vector<uint32_t> adjacent(count);
+                wide.adjacentColumns(adjacent.data(), mixed.data(), columns.data(), count);
+                EXPECT_EQ(expected, adjacent);
+            }
         }
 }
 
 // Point-sampled columns of a magnified row (each texel repeated), mirrored,
 // minified, wrapping round and running up to the row's last texel.
-TEST_F(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
+TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
 {
     const int width = 21;
     std::vector<uint32_t> row(width);
@@ -106,6 +125,10 @@ TEST_F(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(VectorForms, ScaledRowsTest,
+    testing::Values(VectorForms{"256-bit", scaledRowWideKernels}, VectorForms{"512-bit", scaledRowWidestKernels}),
+    [](const testing::TestParamInfo<VectorForms>& info) { return info.index == 0 ? "Wide" : "Widest"; });
+
 } // namespace
 
 // The plain forms round the exact sum once: a texel pair 0 and 255 mixed
@@ -114,14 +137,136 @@ TEST(BilinearPlainTest, RoundsTheWholeSumOnce)
 {
     const ScaledRowKernels plain = scaledRowPlainKernels();
     const uint32_t above[2] = {0x00000000u, 0xFFFFFFFFu}, beneath[2] = {0xFFFFFFFFu, 0x00000000u};
-    uint16_t mixed[8];
+    int16_t mixed[8];
     plain.rows(mixed, above, beneath, 2, 128);
-    const BilinearColumn half = {0, 1, 128};
+    const BilinearColumn half = {0, 4, {128, 128}};
     uint32_t out = 0;
     plain.columns(&out, mixed, &half, 1);
     EXPECT_EQ(0x80808080u, out);
-    const BilinearColumn allSecond = {0, 1, 256};
+    const BilinearColumn allSecond = {0, 4, {0, 256}};
     plain.rows(mixed, above, beneath, 2, 0);
     plain.columns(&out, mixed, &allSecond, 1);
     EXPECT_EQ(0xFFFFFFFFu, out);
+}
+
+// Scaled rectangles through the bilinear row path, pixel for pixel against
+// each pixel's own four texels: weights in 1/256 from the sample point half a
+// texel in, the sum of the four products rounded once.
+namespace {
+
+struct BilinearQuad {
+    int textureWidth, textureHeight;
+    float left, top, right, bottom; // screen rectangle
+    float u0, v0, u1, v1;           // texture rectangle
+    bool wrap;
+    bool fade; // half transparent over the target
+};
+
+const int TargetWidth = 320;
+const int TargetHeight = 24;
+
+int texelAt(int i, int n, bool wrap)
+{
+    if (wrap)
+        return ((i % n) + n) % n;
+    return i < 0 ? 0 : i >= n ? n - 1 : i;
+}
+
+struct Tap {
+    int first, second, weight;
+};
+
+Tap tapAt(double t, int n, bool wrap)
+{
+    const double f = t - 0.5, base = std::floor(f);
+    const int w = (int)((f - base) * 256.0 + 0.5);
+    return {texelAt((int)base, n, wrap), texelAt((int)base + 1, n, wrap), w > 256 ? 256 : w};
+}
+
+uint32_t filtered(const std::vector<uint32_t>& t, int width, const Tap& x, const Tap& y)
+{
+    const uint32_t p[4] = {t[(size_t)y.first * width + x.first], t[(size_t)y.first * width + x.second],
+        t[(size_t)y.second * width + x.first], t[(size_t)y.second * width + x.second]};
+    const uint32_t w[4] = {(uint32_t)((256 - x.weight) * (256 - y.weight)), (uint32_t)(x.weight * (256 - y.weight)),
+        (uint32_t)((256 - x.weight) * y.weight), (uint32_t)(x.weight * y.weight)};
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint64_t sum = 32768;
+        for (int i = 0; i < 4; ++i)
+            sum += (uint64_t)((p[i] >> shift) & 255) * w[i];
+        out |= (uint32_t)(sum >> 16) << shift;
+    }
+    return out;
+}
+
+std::vector<uint32_t> texture(const BilinearQuad& q)
+{
+    std::vector<uint32_t> t((size_t)q.textureWidth * q.textureHeight);
+    uint32_t seed = 17;
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i] = i % 5 == 0 ? 0xFFFFFFFFu : i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
+    return t;
+}
+
+std::vector<uint32_t> drawn(const BilinearQuad& q, const std::vector<uint32_t>& t)
+{
+    std::vector<uint32_t> pixels((size_t)TargetWidth * TargetHeight, 0xFF808080u);
+    RasterTarget target{pixels.data(), TargetWidth, TargetHeight, 0, 0, TargetWidth, TargetHeight};
+    RasterTexture raster{t.data(), q.textureWidth, q.textureHeight, nullptr};
+    const uint32_t colour = q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
+    const RasterVertex v[4] = {{q.left, q.top, 1, q.u0, q.v0, colour}, {q.right, q.top, 1, q.u1, q.v0, colour},
+        {q.left, q.bottom, 1, q.u0, q.v1, colour}, {q.right, q.bottom, 1, q.u1, q.v1, colour}};
+    rasterQuad(target, raster, linearQuadState(q.wrap, q.fade), v);
+    return pixels;
+}
+
+std::vector<uint32_t> expected(const BilinearQuad& q, const std::vector<uint32_t>& t)
+{
+    std::vector<uint32_t> pixels((size_t)TargetWidth * TargetHeight, 0xFF808080u);
+    const double left = q.left, right = q.right, top = q.top, bottom = q.bottom;
+    const double uScale = ((double)q.u1 - q.u0) * q.textureWidth / (right - left);
+    const double vScale = ((double)q.v1 - q.v0) * q.textureHeight / (bottom - top);
+    const int colFirst = std::max(0, (int)std::ceil(left)), colEnd = std::min(TargetWidth, (int)std::ceil(right));
+    const int rowFirst = std::max(0, (int)std::ceil(top)), rowEnd = std::min(TargetHeight, (int)std::ceil(bottom));
+    std::vector<uint32_t> row(TargetWidth);
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        const Tap ty = tapAt((double)q.v0 * q.textureHeight + ((double)y - top) * vScale, q.textureHeight, q.wrap);
+        for (int x = colFirst; x < colEnd; ++x)
+            row[x - colFirst] = filtered(t, q.textureWidth,
+                tapAt((double)q.u0 * q.textureWidth + ((double)x - left) * uScale, q.textureWidth, q.wrap), ty);
+        if (colFirst < colEnd)
+            blendSpan(pixels.data() + (size_t)y * TargetWidth + colFirst, row.data(), colEnd - colFirst, 0,
+                q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu, linearQuadState(q.wrap, q.fade).blend);
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(BilinearRectangleTest, EveryPixelMixesItsOwnFourTexels)
+{
+    std::vector<BilinearQuad> cases = {
+        {64, 16, 0, 0, 32, 8, 0, 0, 1, 1, false, false},          // a half
+        {67, 20, 0, 0, 17, 5, 0, 0, 1, 1, false, false},          // about a quarter
+        {61, 13, 1.5f, 2.25f, 19.75f, 6, 0, 0, 1, 1, false, true}, // under a half, fading
+        {40, 16, 0, 0, 30, 12, 0, 0, 1, 1, false, false},         // three quarters
+        {67, 9, 0, 0, 66, 8, 0, 0, 1, 1, false, true},            // just under the texture's size
+        {600, 8, 0, 0, 300, 4, 0, 0, 1, 1, false, false},         // a row longer than a chunk
+        {200, 12, -40, -3, 150, 20, 0, 0, 1, 1, false, true},     // cut by the target's edges
+        {40, 12, 0, 0, 25, 8, -0.25f, -0.25f, 1.25f, 1.25f, false, false}, // clamped past the edges
+        {40, 12, 0, 0, 25, 8, -0.25f, -0.25f, 1.25f, 1.25f, true, false},  // wrapping round
+        {40, 12, 2, 1, 21, 7, 1, 1, 0, 0, false, true},           // mirrored
+        {1, 9, 0, 0, 4, 3, 0, 0, 1, 1, false, false},             // one texel wide
+        {2, 9, 0, 0, 1, 3, 0, 0, 1, 1, false, false},             // two texels to one pixel
+        {3, 9, 0, 0, 5, 3, 0, 0, 1, 1, true, false},              // magnified across, wrapping
+    };
+    for (int width = 1; width <= 67; ++width)
+        cases.push_back({67, 9, 3, 0, (float)(3 + width), 6, 0, 0, 1, 1, false, width % 3 == 0});
+    for (const BilinearQuad& q : cases) {
+        SCOPED_TRACE(testing::Message() << q.textureWidth << " x " << q.textureHeight << " texels to " << q.left
+                                        << ", " << q.top << " .. " << q.right << ", " << q.bottom << ", u " << q.u0
+                                        << " .. " << q.u1 << (q.wrap ? ", wrapping" : "") << (q.fade ? ", fading" : ""));
+        const std::vector<uint32_t> t = texture(q);
+        EXPECT_EQ(expected(q, t), drawn(q, t));
+    }
 }
