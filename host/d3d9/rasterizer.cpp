@@ -1,5 +1,6 @@
 #include "host/d3d9/rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -387,12 +388,50 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     uint32_t colour = tl.colour | state.diffuseOr;
     uint32_t texels[chunkPixels];
 
+    // Spans of one texel or, their kernel chosen once. Narrow rows of a frame
+    // fit the cache together: they are blended a batch at a time, so that
+    // they pay no call each; wide ones as they come, while the rows asked
+    // for ahead arrive. A texture drawn into itself reads each row as the
+    // rows before it left it.
+    struct Batch {
+        const RasterState& state;
+        uint32_t srcOr;
+        uint32_t colour;
+        SpanRowsKernel kernel;
+        int limit;
+        int count;
+        SpanRow rows[64];
+        Batch(const RasterState& s, uint32_t texelOr, uint32_t mul, int rowLimit)
+            : state(s), srcOr(texelOr), colour(mul), kernel(spanRowsKernel(bestSpanIsa(), texelOr, mul, s.blend)),
+              limit(rowLimit), count(0)
+        {
+        }
+        void add(uint32_t* dst, const uint32_t* src, int n)
+        {
+            if (n <= 0)
+                return;
+            rows[count++] = {dst, src, n};
+            if (count == limit)
+                flush();
+        }
+        void flush()
+        {
+            if (count > 0)
+                kernel(rows, count, srcOr, colour, state.blend);
+            count = 0;
+        }
+    };
+    const int prefetchColumns = 64;
+    const int batchRows = texture.pixels == target.pixels || columns >= prefetchColumns ? 1 : 64;
+    Batch batch(state, state.texelOr, colour, batchRows);
+
     if (!texture.pixels) {
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             for (int k = 0; k < columns; k += chunkPixels)
-                blendSpan(row + k, whiteTexels, std::min(chunkPixels, columns - k), state.texelOr, colour, state.blend);
+                batch.add(row + k, whiteTexels, std::min(chunkPixels, columns - k));
         }
+        batch.flush();
         return true;
     }
 
@@ -428,11 +467,17 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         // long run is worth a call of its own, as a plain copy.
         bool splitOpaque = skipClear && state.blend.kind == BlendKind::Over;
         bool copyOpaque = colour == 0xFFFFFFFFu && state.texelOr == 0;
+        Batch opaque(state, state.texelOr | 0xFF000000u, colour, batchRows);
         const int longRun = 256;
-        // Narrow rows of a frame fit the cache together; asking for them
-        // ahead costs more than it saves.
-        const int prefetchColumns = 64;
+        // Unscaled, with a start on a grid of 1/65536 texel, the double below
+        // is exact: each row's texture row is then the one above's plus one.
+        const bool rowSteps = vScale == 1.0 && std::fabs(vStart) < 0x1p27
+            && vStart * 0x1p16 == std::nearbyint(vStart * 0x1p16);
+        const int64_t rowBase = rowSteps ? toIndex(vStart - top) : 0;
         auto textureRow = [&](int64_t py) {
+            if (rowSteps)
+                return texelIndex((int)std::clamp<int64_t>(rowBase + py, -1000000000, 1000000000), texture.height,
+                    state.wrapV);
             return texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
         };
         // Texture rows of the next row and of the one after.
@@ -444,6 +489,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             if (py + 2 < rowEnd) {
                 aheadTy = textureRow(py + 2);
+                // Narrow rows are not asked for ahead: it costs more than it saves.
                 if (contiguous && columns >= prefetchColumns) {
                     // Texture and target rows often begin a new page, where
                     // the hardware prefetcher stops: the start of the row
@@ -470,21 +516,19 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 int opaqueTo = std::min(to, span.opaqueEnd - cols[0]);
                 bool split = splitOpaque && opaqueFrom < opaqueTo && (!copyOpaque || opaqueTo - opaqueFrom >= longRun);
                 if (!split) {
-                    if (from < to)
-                        blendSpan(row + from, src + from, to - from, state.texelOr, colour, state.blend);
+                    batch.add(row + from, src + from, to - from);
                     continue;
                 }
-                blendSpan(row + from, src + from, opaqueFrom - from, state.texelOr, colour, state.blend);
+                batch.add(row + from, src + from, opaqueFrom - from);
                 if (copyOpaque)
                     memcpy(row + opaqueFrom, src + opaqueFrom, (size_t)(opaqueTo - opaqueFrom) * 4);
                 else
-                    blendSpan(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, state.texelOr | 0xFF000000u,
-                        colour, state.blend);
-                blendSpan(row + opaqueTo, src + opaqueTo, to - opaqueTo, state.texelOr, colour, state.blend);
+                    opaque.add(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom);
+                batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo);
                 continue;
             }
             if (contiguous) {
-                blendSpan(row, src, columns, state.texelOr, colour, state.blend);
+                batch.add(row, src, columns);
                 continue;
             }
             src -= cols[0];
@@ -494,6 +538,8 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
             }
         }
+        batch.flush();
+        opaque.flush();
         return true;
     }
 

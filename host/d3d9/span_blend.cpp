@@ -66,6 +66,20 @@ struct Sse2 {
     static constexpr int width = 4;
     static V load(const uint32_t* p) { return _mm_loadu_si128((const V*)p); }
     static void store(uint32_t* p, V v) { _mm_storeu_si128((V*)p, v); }
+    using Part = int;
+    static Part part(int n) { return n; }
+    static V loadPart(const uint32_t* p, int n)
+    {
+        return _mm_setr_epi32((int)p[0], n > 1 ? (int)p[1] : 0, n > 2 ? (int)p[2] : 0, 0);
+    }
+    static void storePart(uint32_t* p, V v, int n)
+    {
+        p[0] = (uint32_t)_mm_cvtsi128_si32(v);
+        if (n > 1)
+            p[1] = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 4));
+        if (n > 2)
+            p[2] = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    }
     static V splat32(uint32_t x) { return _mm_set1_epi32((int)x); }
     static V splat16(uint16_t x) { return _mm_set1_epi16((short)x); }
     static V splat64(uint64_t x) { return _mm_set1_epi64x((long long)x); }
@@ -131,27 +145,41 @@ SpanIsa bestSpanIsa()
 #endif
 }
 
-void blendSpanWith(
-    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+namespace {
+
+void blendRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+    for (const SpanRow* row = rows; row < rows + count; ++row)
+        for (int i = 0; i < row->n; ++i) {
+            uint32_t s = row->src[i] | srcOr;
+            if (mul != 0xFFFFFFFFu)
+                s = modulatePixel(s, mul);
+            row->dst[i] = blendPixel(s, row->dst[i], blend);
+        }
+}
+
+} // namespace
+
+SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
 {
 #if defined(__SSE2__)
     int kernel = isa == SpanIsa::Scalar ? -1 : spanKernel(srcOr, mul, blend);
-    if (kernel >= 0) {
-        if (isa == SpanIsa::Avx2)
-            blendGroupsAvx2((SpanKernel)kernel, dst, src, n, srcOr, mul);
-        else
-            blendGroupsWith<Sse2>((SpanKernel)kernel, dst, src, n, srcOr, mul);
-        return;
-    }
+    if (kernel >= 0)
+        return isa == SpanIsa::Avx2 ? spanRowsKernelAvx2((SpanKernel)kernel) : spanRowsKernelOf<Sse2>((SpanKernel)kernel);
 #else
     (void)isa;
+    (void)srcOr;
+    (void)mul;
+    (void)blend;
 #endif
-    for (int i = 0; i < n; ++i) {
-        uint32_t s = src[i] | srcOr;
-        if (mul != 0xFFFFFFFFu)
-            s = modulatePixel(s, mul);
-        dst[i] = blendPixel(s, dst[i], blend);
-    }
+    return blendRowsScalar;
+}
+
+void blendSpanWith(
+    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+    const SpanRow row{dst, src, n};
+    spanRowsKernel(isa, srcOr, mul, blend)(&row, 1, srcOr, mul, blend);
 }
 
 void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)

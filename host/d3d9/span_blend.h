@@ -41,8 +41,21 @@ enum class SpanIsa { Scalar, Sse2, Avx2 };
 // The best this CPU has.
 SpanIsa bestSpanIsa();
 
+// n pixels of a target row and the texels blended into them.
+struct SpanRow {
+    uint32_t* dst;
+    const uint32_t* src;
+    int n;
+};
+
 // dst[i] := blend(modulate(src[i] | srcOr, mul), dst[i]) for n pixels.
 void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
 // The same with the kernels of one instruction set, which the CPU must have.
 void blendSpanWith(
     SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+// blendSpanWith over each of `count` rows in turn, its kernel for srcOr, mul
+// and blend chosen once: a draw calls it for many rows with the same
+// arguments, and narrow rows pay no call each.
+using SpanRowsKernel = void (*)(
+    const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);

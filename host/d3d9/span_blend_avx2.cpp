@@ -20,6 +20,10 @@ struct Avx2 {
     static constexpr int width = 8;
     static V load(const uint32_t* p) { return _mm256_loadu_si256((const V*)p); }
     static void store(uint32_t* p, V v) { _mm256_storeu_si256((V*)p, v); }
+    using Part = __m256i; // lanes of all ones
+    static Part part(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+    static V loadPart(const uint32_t* p, Part m) { return _mm256_maskload_epi32((const int*)p, m); }
+    static void storePart(uint32_t* p, V v, Part m) { _mm256_maskstore_epi32((int*)p, m, v); }
     static V splat32(uint32_t x) { return _mm256_set1_epi32((int)x); }
     static V splat16(uint16_t x) { return _mm256_set1_epi16((short)x); }
     static V splat64(uint64_t x) { return _mm256_set1_epi64x((long long)x); }
@@ -42,10 +46,7 @@ struct Avx2 {
 
 } // namespace
 
-void blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
-{
-    blendGroupsWith<Avx2>(kernel, dst, src, n, srcOr, mul);
-}
+SpanRowsKernel spanRowsKernelAvx2(SpanKernel kernel) { return spanRowsKernelOf<Avx2>(kernel); }
 
 #pragma GCC pop_options
 
@@ -53,6 +54,6 @@ void blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int 
 
 #include "host/d3d9/span_kernels.h"
 
-void blendGroupsAvx2(SpanKernel, uint32_t*, const uint32_t*, int, uint32_t, uint32_t) {}
+SpanRowsKernel spanRowsKernelAvx2(SpanKernel) { return nullptr; }
 
 #endif

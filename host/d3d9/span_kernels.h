@@ -19,42 +19,55 @@ enum class SpanKernel {
     OverConstant, // opaque texels at one opacity, colour unmodulated
 };
 
-// Blends a span eight pixels at a time.
-void blendGroupsAvx2(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul);
+// The kernel that blends rows eight pixels at a time.
+SpanRowsKernel spanRowsKernelAvx2(SpanKernel kernel);
 
 namespace {
 
 // T gives a vector of T::width pixels and its operations; lo and hi widen the
 // low and high pixels of each 128-bit half to 16-bit lanes, pack narrows
-// them back in the same order.
+// them back in the same order; part(n) describes the first n < T::width
+// pixels, which loadPart and storePart alone touch.
 template <typename T> typename T::V div255Lanes(typename T::V x)
 {
     // Exact rounding of x / 255 for x up to 255 x 255: (x + 128) x 257 / 65536.
     return T::mulHigh(T::add(x, T::splat16(128)), T::splat16(257));
 }
 
-// Runs group(dst, src) over whole groups of T::width pixels, then over the
-// last pixels through padded copies (a scalar pixel costs several times a
-// vector group), so that every pixel takes the same arithmetic.
-template <typename T, typename Group> void overGroups(uint32_t* dst, const uint32_t* src, int n, const Group& group)
+// The loads and stores of a group of T::width pixels.
+template <typename T> struct WholeGroup {
+    typename T::V load(const uint32_t* p) const { return T::load(p); }
+    void store(uint32_t* p, typename T::V v) const { T::store(p, v); }
+};
+
+// Those of a row's last pixels, fewer than a group: the others read 0 and are
+// never written.
+template <typename T> struct PartGroup {
+    typename T::Part part;
+    typename T::V load(const uint32_t* p) const { return T::loadPart(p, part); }
+    void store(uint32_t* p, typename T::V v) const { T::storePart(p, v, part); }
+};
+
+// Runs group(dst, src, io) over whole groups of T::width pixels of each row,
+// then over the row's last pixels as one group (a scalar pixel costs several
+// times a vector group), so that every pixel takes the same arithmetic.
+template <typename T, typename Group> void overRows(const SpanRow* rows, int count, const Group& group)
 {
-    int i = 0;
-    for (; i + T::width <= n; i += T::width)
-        group(dst + i, src + i);
-    if (i == n)
-        return;
-    uint32_t s[T::width] = {}, d[T::width] = {};
-    for (int k = 0; i + k < n; ++k) {
-        s[k] = src[i + k];
-        d[k] = dst[i + k];
+    const WholeGroup<T> whole;
+    for (const SpanRow* row = rows; row < rows + count; ++row) {
+        uint32_t* dst = row->dst;
+        const uint32_t* src = row->src;
+        const int n = row->n;
+        int i = 0;
+        for (; i + T::width <= n; i += T::width)
+            group(dst + i, src + i, whole);
+        if (i < n)
+            group(dst + i, src + i, PartGroup<T>{T::part(n - i)});
     }
-    group(d, s);
-    for (int k = 0; i + k < n; ++k)
-        dst[i + k] = d[k];
 }
 
 template <typename T, BlendKind kind, bool modulate>
-void blendGroups(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
+void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
 {
     using V = typename T::V;
     const V orMask = T::splat32(srcOr);
@@ -62,8 +75,8 @@ void blendGroups(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint
     const V full = T::splat16(255);
     const V opaque = T::splat32(0xFF000000u);
     const V zero = T::splat32(0);
-    overGroups<T>(dst, src, n, [&](uint32_t* to, const uint32_t* from) {
-        V s = T::bitOr(T::load(from), orMask);
+    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
+        V s = T::bitOr(io.load(from), orMask);
         if (kind != BlendKind::Replace) {
             // Whole groups of transparent texels leave the target alone, and
             // without modulation opaque ones are plain copies.
@@ -71,7 +84,7 @@ void blendGroups(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint
             if (T::allEqual32(alpha, zero))
                 return;
             if (!modulate && kind == BlendKind::Over && T::allEqual32(alpha, opaque)) {
-                T::store(to, s);
+                io.store(to, s);
                 return;
             }
         }
@@ -82,54 +95,55 @@ void blendGroups(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint
             s = T::pack(slo, shi);
         }
         if (kind == BlendKind::Replace) {
-            T::store(to, s);
+            io.store(to, s);
             return;
         }
         V alo = T::alphas(slo), ahi = T::alphas(shi);
-        V d = T::load(to);
+        V d = io.load(to);
         if (kind == BlendKind::Over) {
             V rlo = div255Lanes<T>(T::add(T::mul(slo, alo), T::mul(T::lo(d), T::bitXor(alo, full))));
             V rhi = div255Lanes<T>(T::add(T::mul(shi, ahi), T::mul(T::hi(d), T::bitXor(ahi, full))));
-            T::store(to, T::pack(rlo, rhi));
+            io.store(to, T::pack(rlo, rhi));
         } else {
             V rlo = div255Lanes<T>(T::mul(slo, alo));
             V rhi = div255Lanes<T>(T::mul(shi, ahi));
-            T::store(to, T::addSaturated8(d, T::pack(rlo, rhi)));
+            io.store(to, T::addSaturated8(d, T::pack(rlo, rhi)));
         }
     });
 }
 
 // Opaque texels at a constant opacity a, colour unmodulated: every channel
 // blends with a, the alpha channel as a x a + d x (255 - a).
-template <typename T> void overConstantGroups(uint32_t* dst, const uint32_t* src, int n, uint32_t alpha)
+template <typename T> void overConstantGroups(const SpanRow* rows, int count, uint32_t, uint32_t mul, const BlendSetup&)
 {
+    const uint32_t alpha = mul >> 24;
     using V = typename T::V;
     const V a16 = T::splat16((uint16_t)alpha);
     const V ia16 = T::splat16((uint16_t)(255 - alpha));
     const V colourLanes = T::splat64(0x0000FFFFFFFFFFFFull);
     const V alphaLane = T::splat64((uint64_t)alpha << 48);
-    overGroups<T>(dst, src, n, [&](uint32_t* to, const uint32_t* from) {
-        V s = T::load(from), d = T::load(to);
+    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
+        V s = io.load(from), d = io.load(to);
         V slo = T::bitOr(T::bitAnd(T::lo(s), colourLanes), alphaLane);
         V shi = T::bitOr(T::bitAnd(T::hi(s), colourLanes), alphaLane);
         V rlo = div255Lanes<T>(T::add(T::mul(slo, a16), T::mul(T::lo(d), ia16)));
         V rhi = div255Lanes<T>(T::add(T::mul(shi, a16), T::mul(T::hi(d), ia16)));
-        T::store(to, T::pack(rlo, rhi));
+        io.store(to, T::pack(rlo, rhi));
     });
 }
 
-template <typename T>
-void blendGroupsWith(SpanKernel kernel, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul)
+template <typename T> SpanRowsKernel spanRowsKernelOf(SpanKernel kernel)
 {
     switch (kernel) {
-    case SpanKernel::Replace: blendGroups<T, BlendKind::Replace, false>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::ReplaceModulated: blendGroups<T, BlendKind::Replace, true>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::Over: blendGroups<T, BlendKind::Over, false>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::OverModulated: blendGroups<T, BlendKind::Over, true>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::Add: blendGroups<T, BlendKind::Add, false>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::AddModulated: blendGroups<T, BlendKind::Add, true>(dst, src, n, srcOr, mul); return;
-    case SpanKernel::OverConstant: overConstantGroups<T>(dst, src, n, mul >> 24); return;
+    case SpanKernel::Replace: return blendGroups<T, BlendKind::Replace, false>;
+    case SpanKernel::ReplaceModulated: return blendGroups<T, BlendKind::Replace, true>;
+    case SpanKernel::Over: return blendGroups<T, BlendKind::Over, false>;
+    case SpanKernel::OverModulated: return blendGroups<T, BlendKind::Over, true>;
+    case SpanKernel::Add: return blendGroups<T, BlendKind::Add, false>;
+    case SpanKernel::AddModulated: return blendGroups<T, BlendKind::Add, true>;
+    case SpanKernel::OverConstant: return overConstantGroups<T>;
     }
+    return nullptr;
 }
 
 } // namespace

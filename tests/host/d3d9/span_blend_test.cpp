@@ -42,7 +42,8 @@ std::vector<uint32_t> target(int count)
 }
 
 // Every vector kernel gives the scalar path's bytes for every width, start
-// and alpha, and leaves the pixels around the span alone.
+// and alpha, a span alone or among the rows of one call, and leaves the
+// pixels around each span alone.
 TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
 {
     const BlendCase blends[] = {
@@ -62,15 +63,15 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
         for (const BlendCase& b : blends)
             for (uint32_t srcOr : ors)
                 for (uint32_t mul : muls)
-                    for (int run : runs)
+                    for (int run : runs) {
+                        const BlendSetup blend = blendSetup(b.enabled, b.src, b.dest);
+                        const std::vector<uint32_t> src = texels(maxWidth + margin, run);
                         for (int width = 1; width <= maxWidth; ++width)
                             for (int start = 0; start < 4; ++start) {
                                 SCOPED_TRACE(testing::Message() << "isa " << (int)isa << " " << b.name << " or "
                                                                 << std::hex << srcOr << " mul " << mul << std::dec
                                                                 << " run " << run << " width " << width << " start "
                                                                 << start);
-                                const BlendSetup blend = blendSetup(b.enabled, b.src, b.dest);
-                                const std::vector<uint32_t> src = texels(maxWidth + margin, run);
                                 std::vector<uint32_t> expected = target(maxWidth + 2 * margin);
                                 std::vector<uint32_t> got = expected;
                                 // The texels start one pixel off the target's
@@ -81,6 +82,25 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
                                     mul, blend);
                                 ASSERT_EQ(got, expected);
                             }
+                        // Every width and start again as the rows of one
+                        // call, each row a target line of its own.
+                        SCOPED_TRACE(testing::Message() << "rows: isa " << (int)isa << " " << b.name << " or "
+                                                        << std::hex << srcOr << " mul " << mul << std::dec << " run "
+                                                        << run);
+                        const int line = maxWidth + 2 * margin;
+                        std::vector<uint32_t> expected = target(line * maxWidth * 4);
+                        std::vector<uint32_t> got = expected;
+                        std::vector<SpanRow> rows;
+                        for (int width = 1; width <= maxWidth; ++width)
+                            for (int start = 0; start < 4; ++start) {
+                                const size_t at = (size_t)(rows.size() * line + margin + start);
+                                blendSpanWith(SpanIsa::Scalar, expected.data() + at, src.data() + start + 1, width,
+                                    srcOr, mul, blend);
+                                rows.push_back({got.data() + at, src.data() + start + 1, width});
+                            }
+                        spanRowsKernel(isa, srcOr, mul, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
+                        ASSERT_EQ(got, expected);
+                    }
 }
 
 } // namespace

@@ -268,3 +268,73 @@ TEST_F(WideSpriteDrawTest, LongOpaqueRunsBlendLikeSinglePixels)
 }
 
 } // namespace
+
+class TallSpriteDrawTest : public SpriteDrawTest {
+protected:
+    void SetUp() override
+    {
+        width = 160;
+        height = 200;
+        SpriteDrawTest::SetUp();
+    }
+};
+
+// Draws of many rows, narrow and wide, textured (soft ends, an opaque middle,
+// transparent rows) and of a colour alone: every row is drawn, each pixel as
+// one pixel's blend gives it.
+TEST_F(TallSpriteDrawTest, EveryRowOfATallDrawIsBlended)
+{
+    struct Case {
+        int w, h;
+        uint32_t colour;
+        bool textured;
+    };
+    const Case cases[] = {
+        {13, 150, 0xFFFFFFFFu, true}, {13, 150, 0xCCFFFFFFu, true}, {100, 190, 0xFFFFFFFFu, true},
+        {100, 190, 0x80FFFFFFu, true}, {21, 170, 0xC0406080u, false},
+    };
+    const uint32_t background = 0xFF406080u;
+    static const uint32_t ends[] = {0, 1, 128, 254};
+    auto texel = [](int w, UINT x, UINT y) {
+        if (x >= (UINT)w || y % 9 == 4)
+            return 0u;
+        uint32_t a = x < 4 ? ends[x] : x >= (UINT)w - 4 ? ends[w - 1 - x] : 255;
+        return a << 24 | (x * 7 & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255);
+    };
+    const BlendSetup over = blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " colour " << std::hex << c.colour);
+        clear(background);
+        const int x0 = 7, y0 = 3;
+        IDirect3DTexture9* t = nullptr;
+        if (c.textured) {
+            t = makeTexture(128, 256, [&](UINT x, UINT y) { return texel(c.w, x, y); });
+            RECT source{0, 0, c.w, c.h};
+            D3DXMATRIX m = spriteMatrix((float)x0, (float)y0, (float)c.w, (float)c.h, 0, 1);
+            ASSERT_EQ(sprite->DrawTransform(t, &source, &m, c.colour), D3D_OK);
+        } else {
+            struct ColourVertex {
+                float x, y, z, rhw;
+                DWORD colour;
+            };
+            const float l = x0 - 0.5f, r = x0 + c.w - 0.5f, top = y0 - 0.5f, b = y0 + c.h - 0.5f;
+            const ColourVertex v[4] = {{l, top, 0, 1, c.colour}, {r, top, 0, 1, c.colour}, {l, b, 0, 1, c.colour},
+                {r, b, 0, 1, c.colour}};
+            device->SetTexture(0, nullptr);
+            device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)), D3D_OK);
+        }
+        std::vector<uint32_t> px = backBuffer();
+        for (int y = -1; y < c.h + 1; ++y)
+            for (int x = -1; x < c.w + 1; ++x) {
+                uint32_t expected = background;
+                if (x >= 0 && x < c.w && y >= 0 && y < c.h) {
+                    uint32_t s = c.textured ? texel(c.w, (UINT)x, (UINT)y) : 0xFFFFFFFFu;
+                    blendSpanWith(SpanIsa::Scalar, &expected, &s, 1, 0, c.colour, over);
+                }
+                ASSERT_EQ(at(px, (UINT)(x0 + x), (UINT)(y0 + y)), expected | 0xFF000000u) << x << "," << y;
+            }
+        if (t)
+            t->Release();
+    }
+}
