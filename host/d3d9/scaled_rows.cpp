@@ -186,7 +186,7 @@ __attribute__((target("avx512f"))) void pointColumnsWidest(uint32_t* out, const 
         const __m512i texels = base + 16 <= width
             ? _mm512_loadu_si512((const void*)(row + base))
             : _mm512_maskz_loadu_epi32((__mmask16)((1u << (width - base)) - 1), row + base);
-        _mm512_storeu_si512((void*)(out + j), _mm512_permutexvar_epi32(offset, texels));
+        _mm512_storeu_si512((void*)(out + j), _mm512_maskz_permutexvar_epi32((__mmask16)-1, offset, texels));
     }
     pointColumnsWide(out + j, row, columns + j, count - j, width);
 }
