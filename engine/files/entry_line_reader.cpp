@@ -2,7 +2,7 @@
 
 #include "host/win32/crt_files.h"
 
-EntryLineReader::EntryLineReader() : file(nullptr), remaining(0), pending(-1) {}
+EntryLineReader::EntryLineReader() : file(nullptr), remaining(0), pending(-1), chunkAt(0), chunkEnd(0) {}
 
 EntryLineReader::~EntryLineReader()
 {
@@ -34,6 +34,7 @@ void EntryLineReader::close()
     file = nullptr;
     remaining = 0;
     pending = -1;
+    chunkAt = chunkEnd = 0;
 }
 
 int EntryLineReader::nextByte()
@@ -43,15 +44,20 @@ int EntryLineReader::nextByte()
         pending = -1;
         return byte;
     }
-    if (file == nullptr || remaining == 0)
-        return -1;
-    int byte = std::fgetc(file);
-    if (byte == EOF) {
-        remaining = 0;
-        return -1;
+    if (chunkAt == chunkEnd) {
+        if (file == nullptr || remaining == 0)
+            return -1;
+        const size_t wanted = remaining < chunkSize ? (size_t)remaining : chunkSize;
+        const size_t got = std::fread(chunk, 1, wanted, file);
+        if (got == 0) {
+            remaining = 0;
+            return -1;
+        }
+        remaining -= got;
+        chunkAt = 0;
+        chunkEnd = (uint32_t)got;
     }
-    --remaining;
-    return byte;
+    return chunk[chunkAt++];
 }
 
 int EntryLineReader::readLine(char* line, uint32_t lineSize)

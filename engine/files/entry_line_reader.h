@@ -20,10 +20,15 @@ public:
     // newline included; a CR before the newline is dropped. 0 at the end.
     int readLine(char* line, uint32_t lineSize);
 
+    // Bytes taken from the file at a time: one call per chunk, not per byte.
+    static constexpr uint32_t chunkSize = 4096;
+
 private:
     int nextByte();
 
     FILE* file;
-    uint64_t remaining;
-    int pending;  // byte read ahead after a CR, or -1
+    uint64_t remaining;  // bytes of the entry not yet taken from the file
+    int pending;         // byte read ahead after a CR, or -1
+    uint32_t chunkAt, chunkEnd;
+    uint8_t chunk[chunkSize];
 };

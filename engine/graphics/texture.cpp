@@ -295,6 +295,14 @@ int Texture::fillAlpha(uint8_t alpha)
     const uint32_t top = (uint32_t)alpha << 24;
     for (uint32_t y = 0; y < rows; ++y) {
         uint32_t* row = rowAt(rect, y);
+        // Rows that hold the alpha already are not written: the surfaces
+        // emptied on every page are mostly empty, and pages never written
+        // are never faulted in.
+        uint32_t differs = 0;
+        for (uint32_t x = 0; x < columns; ++x)
+            differs |= (row[x] ^ top) & 0xFF000000u;
+        if (differs == 0)
+            continue;
         for (uint32_t x = 0; x < columns; ++x)
             row[x] = (row[x] & 0x00FFFFFFu) | top;
     }

@@ -120,17 +120,21 @@ uint32_t* allocatePixels(size_t count)
     const size_t rounded = hugeBytes(count);
     if (rounded == 0)
         return (uint32_t*)calloc(count, sizeof(uint32_t));
-    void* p = nullptr;
     if (spare().pixels && spare().bytes == rounded) {
-        p = spare().pixels;
+        void* p = spare().pixels;
         spare() = SparePixels{};
-    } else {
-        p = aligned_alloc(hugePage, rounded);
-        if (!p)
-            return nullptr;
-        madvise(p, rounded, MADV_HUGEPAGE);
+        memset(p, 0, count * sizeof(uint32_t));
+        return (uint32_t*)p;
     }
-    memset(p, 0, count * sizeof(uint32_t));
+    void* p = aligned_alloc(hugePage, rounded);
+    if (!p)
+        return nullptr;
+    // Whatever the heap held there is dropped: the kernel gives zeroed pages
+    // in its place, faulted in only where they are first used, so no
+    // clearing pass is needed, and pages a picture never uses cost nothing.
+    if (madvise(p, rounded, MADV_DONTNEED) != 0)
+        memset(p, 0, count * sizeof(uint32_t));
+    madvise(p, rounded, MADV_HUGEPAGE);
     return (uint32_t*)p;
 }
 

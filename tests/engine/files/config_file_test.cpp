@@ -1,4 +1,5 @@
 #include "engine/files/config_file.h"
+#include "engine/files/entry_line_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tools/vorlinde-pack/pac_writer.h"
 
@@ -168,6 +169,33 @@ TEST(ConfigFile, LongLinesAreReadInPieces)
     EXPECT_STREQ(value, "tail");
     EXPECT_EQ(config.getString("S", "V", value, sizeof value), 1);
     EXPECT_EQ(std::string(value), std::string(257, 'v'));
+}
+
+// Lines that straddle the reader's chunks: a CR at the last byte of a chunk
+// with its LF in the next, and a key line cut in two by the chunk's end.
+TEST(ConfigFile, LinesAcrossReadChunksKeepTheirBytes)
+{
+    const size_t chunk = EntryLineReader::chunkSize;
+    std::string crAtEnd = "[S]\r\n";
+    while (crAtEnd.size() + 6 < chunk - 1)
+        crAtEnd += "F=1\r\n";
+    crAtEnd += std::string(chunk - 1 - crAtEnd.size(), ';') + "\r\nK=crlf\r\n";
+    ASSERT_EQ(crAtEnd[chunk - 1], '\r');
+    std::string keyAcross = "[S]\n" + std::string(chunk - 7, ';') + "\nK=across\n";
+    ASSERT_EQ(keyAcross.substr(chunk - 1, 4), "=acr");
+    const struct {
+        const std::string& text;
+        const char* expected;
+    } cases[] = {{crAtEnd, "crlf"}, {keyAcross, "across"}};
+    TempFolder folder;
+    for (const auto& c : cases) {
+        folder.write("chunks.txt", c.text);
+        ConfigFile config;
+        ASSERT_EQ(config.open((folder.path() + "/chunks.txt").c_str(), 0), 1);
+        char value[16];
+        EXPECT_EQ(config.getString("S", "K", value, sizeof value), 1) << c.expected;
+        EXPECT_STREQ(value, c.expected);
+    }
 }
 
 TEST(ConfigFile, SearchesStopAfterTenThousandLines)

@@ -220,6 +220,28 @@ TEST_F(TextureTest, FillCoversWholeTextureAndFillAlphaKeepsColour)
     EXPECT_EQ(std::vector<uint32_t>(4 * 8, 0x07112233), slotPixels(0));
 }
 
+// Rows that hold the alpha already and rows with one texel that differs, at
+// either end of the row: every texel ends with the alpha and its own colour.
+TEST_F(TextureTest, FillAlphaReachesEveryTexelOfMixedRows)
+{
+    makeFilled(0, 8, 4, 0x00000000);
+    D3DLOCKED_RECT rect;
+    ASSERT_EQ(1, slot(0).lock(&rect));
+    auto at = [&](uint32_t x, uint32_t y) -> uint32_t& {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rect.pBits) + (size_t)y * rect.Pitch)[x];
+    };
+    at(0, 1) = 0x80ABCDEF;
+    at(7, 2) = 0xFF000001;
+    at(3, 3) = 0x00445566;
+    ASSERT_EQ(1, slot(0).unlock());
+    ASSERT_EQ(1, slot(0).fillAlpha(0));
+    std::vector<uint32_t> expected(8 * 4, 0);
+    expected[1 * 8 + 0] = 0x00ABCDEF;
+    expected[2 * 8 + 7] = 0x00000001;
+    expected[3 * 8 + 3] = 0x00445566;
+    EXPECT_EQ(expected, slotPixels(0));
+}
+
 TEST_F(TextureTest, LockIsExclusiveAndEmptyTexturesRefuse)
 {
     makeFilled(0, 2, 2, 0);

@@ -225,4 +225,43 @@ TEST_F(DeviceTest, ResourcesKeepTheDeviceAliveUntilReleased)
     t->Release();
 }
 
+// Every new texture starts transparent black, whether its memory is fresh or
+// the pixels of one just freed: a small size, a big one, a big one made again
+// at that size (it takes the freed pixels) and kept, another while that one
+// lives (fresh again), and three of another big size in turn, which the heap
+// gives the memory of the one before.
+TEST_F(DeviceTest, NewTexturesStartZeroedWhateverMemoryTheyTake)
+{
+    createDevice();
+    struct Case {
+        UINT width, height;
+        bool keep;
+    };
+    const Case cases[] = {{16, 16, false}, {1024, 1024, false}, {1024, 1024, true}, {1024, 1024, false},
+        {800, 600, false}, {800, 600, false}, {800, 600, false}};
+    std::vector<IDirect3DTexture9*> kept;
+    for (const Case& c : cases) {
+        IDirect3DTexture9* t = nullptr;
+        ASSERT_EQ(device->CreateTexture(c.width, c.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        uint32_t any = 0;
+        for (UINT y = 0; y < c.height; ++y) {
+            uint32_t* row = (uint32_t*)((uint8_t*)locked.pBits + (size_t)y * locked.Pitch);
+            for (UINT x = 0; x < c.width; ++x) {
+                any |= row[x];
+                row[x] = 0xFF123456u;
+            }
+        }
+        t->UnlockRect(0);
+        EXPECT_EQ(any, 0u) << c.width << " x " << c.height;
+        if (c.keep)
+            kept.push_back(t);
+        else
+            t->Release();
+    }
+    for (IDirect3DTexture9* t : kept)
+        t->Release();
+}
+
 } // namespace
