@@ -152,14 +152,13 @@ __attribute__((target("avx2"))) void mixColumnsWide(uint32_t* out, const int16_t
 __attribute__((target("avx2"))) void pointColumnsWide(uint32_t* out, const uint32_t* row, const int* columns,
     int count, int width)
 {
-    const __m256i last = _mm256_set1_epi32(7);
+    const __m256i outside = _mm256_set1_epi32(~7);
     int j = 0;
     for (; j + 8 <= count; j += 8) {
         const int base = columns[j] < columns[j + 7] ? columns[j] : columns[j + 7];
         const __m256i offset
             = _mm256_sub_epi32(_mm256_loadu_si256((const __m256i*)(columns + j)), _mm256_set1_epi32(base));
-        if (base + 8 <= width
-            && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(offset, last), offset)) == -1) {
+        if (base + 8 <= width && _mm256_testz_si256(offset, outside)) {
             _mm256_storeu_si256((__m256i*)(out + j),
                 _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(row + base)), offset));
             continue;
@@ -167,6 +166,29 @@ __attribute__((target("avx2"))) void pointColumnsWide(uint32_t* out, const uint3
         pointColumnsPlain(out + j, row, columns + j, 8, width);
     }
     pointColumnsPlain(out + j, row, columns + j, count - j, width);
+}
+
+// Sixteen pixels a step from sixteen texels side by side. Near the row's end
+// the load stops at its last texel (the lanes past it are never picked).
+__attribute__((target("avx512f"))) void pointColumnsWidest(uint32_t* out, const uint32_t* row, const int* columns,
+    int count, int width)
+{
+    const __m512i outside = _mm512_set1_epi32(~15);
+    int j = 0;
+    for (; j + 16 <= count; j += 16) {
+        const int base = columns[j] < columns[j + 15] ? columns[j] : columns[j + 15];
+        const __m512i offset
+            = _mm512_sub_epi32(_mm512_loadu_si512((const void*)(columns + j)), _mm512_set1_epi32(base));
+        if (_mm512_test_epi32_mask(offset, outside)) {
+            pointColumnsWide(out + j, row, columns + j, 16, width);
+            continue;
+        }
+        const __m512i texels = base + 16 <= width
+            ? _mm512_loadu_si512((const void*)(row + base))
+            : _mm512_maskz_loadu_epi32((__mmask16)((1u << (width - base)) - 1), row + base);
+        _mm512_storeu_si512((void*)(out + j), _mm512_maskz_permutexvar_epi32((__mmask16)-1, offset, texels));
+    }
+    pointColumnsWide(out + j, row, columns + j, count - j, width);
 }
 
 #endif
@@ -192,6 +214,7 @@ bool scaledRowWidestKernels(ScaledRowKernels& kernels)
 #if SCALED_ROWS_WIDE
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && scaledRowWideKernels(kernels)) {
         kernels.rows = mixRowsWidest;
+        kernels.points = pointColumnsWidest;
         return true;
     }
 #endif

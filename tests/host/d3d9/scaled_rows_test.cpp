@@ -95,7 +95,8 @@ TEST_P(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
 }
 
 // Point-sampled columns of a magnified row (each texel repeated), mirrored,
-// minified, wrapping round and running up to the row's last texel.
+// minified, wrapping round and running up to the row's last texel, at
+// lengths around both vector widths.
 TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
 {
     const int width = 21;
@@ -109,10 +110,10 @@ TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
     };
     const Columns cases[] = {
         {"magnified", 0, 100}, {"magnified at the end", 14, 150}, {"unscaled", 3, 256}, {"mirrored", 20, -200},
-        {"minified", 0, 600},  {"wrapping", 15, 256},
+        {"minified", 0, 600},  {"wrapping", 15, 256}, {"doubled", 2, 128}, {"doubled at the end", 13, 128},
     };
     for (const Columns& c : cases) {
-        for (int count : {1, 7, 8, 9, 16, 17}) {
+        for (int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33}) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << count << " pixels");
             std::vector<int> columns(count);
             for (int j = 0; j < count; ++j)
