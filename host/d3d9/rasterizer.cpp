@@ -386,7 +386,6 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     int columns = (int)(colEnd - colFirst);
     uint32_t colour = tl.colour | state.diffuseOr;
-    uint32_t texels[chunkPixels];
 
     // Spans of one texel or, their kernel chosen once. Narrow rows of a frame
     // fit the cache together: they are blended a batch at a time, so that
@@ -480,6 +479,10 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                     state.wrapV);
             return texelIndex(toIndex(vStart + ((double)py - top) * vScale), texture.height, state.wrapV);
         };
+        uint32_t* gathered = contiguous ? nullptr : scratch<uint32_t>().reserve((size_t)columns);
+        if (!contiguous && !gathered)
+            return true;
+        int gatheredTy = -1;
         // Texture rows of the next row and of the one after.
         int nextTy = textureRow(rowFirst), aheadTy = textureRow(rowFirst + 1);
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
@@ -531,12 +534,14 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 batch.add(row, src, columns);
                 continue;
             }
-            src -= cols[0];
-            for (int k = 0; k < columns; k += chunkPixels) {
-                int n = std::min(chunkPixels, columns - k);
-                scaledRowKernels().points(texels, src, cols + k, n, texture.width);
-                blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+            // Magnified, rows in turn often read one texture row: it is
+            // gathered once for them (drawn into itself, each row reads what
+            // the rows before it left).
+            if (ty != gatheredTy || texture.pixels == target.pixels) {
+                scaledRowKernels().points(gathered, src - cols[0], cols, columns, texture.width);
+                gatheredTy = ty;
             }
+            blendSpan(row, gathered, columns, state.texelOr, colour, state.blend);
         }
         batch.flush();
         opaque.flush();
