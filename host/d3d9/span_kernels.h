@@ -66,6 +66,26 @@ template <typename T, typename Group> void overRows(const SpanRow* rows, int cou
     }
 }
 
+// A group of opaque texels at a constant opacity a, colour unmodulated:
+// every channel blends with a, the alpha channel as a x a + d x (255 - a).
+template <typename T> struct OverConstant {
+    using V = typename T::V;
+    V a16, ia16, colourLanes, alphaLane;
+    explicit OverConstant(uint32_t alpha)
+        : a16(T::splat16((uint16_t)alpha)), ia16(T::splat16((uint16_t)(255 - alpha))),
+          colourLanes(T::splat64(0x0000FFFFFFFFFFFFull)), alphaLane(T::splat64((uint64_t)alpha << 48))
+    {
+    }
+    V operator()(V s, V d) const
+    {
+        V slo = T::bitOr(T::bitAnd(T::lo(s), colourLanes), alphaLane);
+        V shi = T::bitOr(T::bitAnd(T::hi(s), colourLanes), alphaLane);
+        V rlo = div255Lanes<T>(T::add(T::mul(slo, a16), T::mul(T::lo(d), ia16)));
+        V rhi = div255Lanes<T>(T::add(T::mul(shi, a16), T::mul(T::hi(d), ia16)));
+        return T::pack(rlo, rhi);
+    }
+};
+
 template <typename T, BlendKind kind, bool modulate>
 void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
 {
@@ -75,16 +95,21 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
     const V full = T::splat16(255);
     const V opaque = T::splat32(0xFF000000u);
     const V zero = T::splat32(0);
+    // Faded without a colour (a cross-fade), an opaque group blends at the
+    // fade's own opacity: the modulation of its channels changes nothing.
+    const bool fadeOnly = modulate && kind == BlendKind::Over && (mul & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const OverConstant<T> faded(mul >> 24);
     overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
         V s = T::bitOr(io.load(from), orMask);
         if (kind != BlendKind::Replace) {
-            // Whole groups of transparent texels leave the target alone, and
-            // without modulation opaque ones are plain copies.
+            // Whole groups of transparent texels leave the target alone;
+            // opaque ones are plain copies without modulation, and blend at
+            // one opacity when only faded.
             V alpha = T::bitAnd(s, opaque);
             if (T::allEqual32(alpha, zero))
                 return;
-            if (!modulate && kind == BlendKind::Over && T::allEqual32(alpha, opaque)) {
-                io.store(to, s);
+            if (kind == BlendKind::Over && (!modulate || fadeOnly) && T::allEqual32(alpha, opaque)) {
+                io.store(to, modulate ? faded(s, io.load(to)) : s);
                 return;
             }
         }
@@ -112,23 +137,12 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
     });
 }
 
-// Opaque texels at a constant opacity a, colour unmodulated: every channel
-// blends with a, the alpha channel as a x a + d x (255 - a).
+// Opaque texels at a constant opacity, colour unmodulated.
 template <typename T> void overConstantGroups(const SpanRow* rows, int count, uint32_t, uint32_t mul, const BlendSetup&)
 {
-    const uint32_t alpha = mul >> 24;
-    using V = typename T::V;
-    const V a16 = T::splat16((uint16_t)alpha);
-    const V ia16 = T::splat16((uint16_t)(255 - alpha));
-    const V colourLanes = T::splat64(0x0000FFFFFFFFFFFFull);
-    const V alphaLane = T::splat64((uint64_t)alpha << 48);
+    const OverConstant<T> blend(mul >> 24);
     overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
-        V s = io.load(from), d = io.load(to);
-        V slo = T::bitOr(T::bitAnd(T::lo(s), colourLanes), alphaLane);
-        V shi = T::bitOr(T::bitAnd(T::hi(s), colourLanes), alphaLane);
-        V rlo = div255Lanes<T>(T::add(T::mul(slo, a16), T::mul(T::lo(d), ia16)));
-        V rhi = div255Lanes<T>(T::add(T::mul(shi, a16), T::mul(T::hi(d), ia16)));
-        io.store(to, T::pack(rlo, rhi));
+        io.store(to, blend(io.load(from), io.load(to)));
     });
 }
 
