@@ -17,3 +17,10 @@ IDirectSound8* fuzzDirectSound();
 class StreamPlayer;
 // The music stream on that device, made on the first call.
 StreamPlayer* fuzzStreamPlayer();
+class GameSystem;
+// The running game, started on the first call in a small window over a start
+// script that stops at once; message boxes get their Esc answer unprinted.
+GameSystem* fuzzGame();
+// count frames of the game, each one frame time after the last and each with
+// a click at (x, y) of its window.
+void fuzzRunFrames(GameSystem* game, int count, int x, int y);

@@ -1,0 +1,26 @@
+// The card minigame's "_mg_sys": its section read at the start, then frames
+// of the game with clicks, through a restart and the end.
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "game/system/game_system.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzSetUp();
+    fuzzGame();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzWriteFile("script/_mg_sys.txt", data, size);
+    GameSystem* game = fuzzGame();
+    std::strcpy(game->textSlots[4], "DEMO");
+    if (!game->startMinigame())
+        return 0;
+    fuzzRunFrames(game, 30, 40, 50);
+    if (game->minigame != nullptr)
+        game->endMinigame();
+    return 0;
+}
