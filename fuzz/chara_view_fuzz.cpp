@@ -12,17 +12,10 @@ constexpr uint32_t plates[] = {0x910120, 0x9101A0, 0x910190, 0x9101B0, 0x9101C0,
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzSetUp();
-    fuzzGame();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzWriteFile("script/_charaview.txt", data, size);
     GameSystem* game = fuzzGame();
+    fuzzWriteFile("script/_charaview.txt", data, size);
     if (game->openCharaViewer()) {
         for (uint32_t id : plates) {
             for (uint16_t value : {1, 1, 0}) {

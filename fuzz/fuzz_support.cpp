@@ -66,6 +66,8 @@ void removeFolder()
 
 void fuzzSetUp()
 {
+    if (!folder().empty())
+        return;
     char pattern[] = "/tmp/vorlinde-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) {
         std::perror("fuzz folder");
@@ -118,6 +120,7 @@ GameSystem* fuzzGame()
     static GameSystem* game = nullptr;
     if (game != nullptr)
         return game;
+    fuzzSetUp();
     hostSetModuleFileName((std::filesystem::current_path() / "Vorlinde").c_str());
     hostHeadlessSetUnexpectedBoxHandler(quietBox);
     releaseMessageHandlers();

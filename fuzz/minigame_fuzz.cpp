@@ -5,17 +5,10 @@
 #include "fuzz/fuzz_support.h"
 #include "game/system/game_system.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzSetUp();
-    fuzzGame();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzWriteFile("script/_mg_sys.txt", data, size);
     GameSystem* game = fuzzGame();
+    fuzzWriteFile("script/_mg_sys.txt", data, size);
     std::strcpy(game->textSlots[4], "DEMO");
     if (!game->startMinigame())
         return 0;

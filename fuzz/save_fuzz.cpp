@@ -37,7 +37,6 @@ std::vector<uint8_t> readAll(const char* path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzSetUp();
     game = fuzzGame();
     if (!game->saveSlot(SAVE_SLOT))
         abort();

@@ -47,7 +47,6 @@ void writeMinigameAndViewer()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzSetUp();
     fuzzGame();
     writeMinigameAndViewer();
     return 0;

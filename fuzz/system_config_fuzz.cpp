@@ -17,13 +17,6 @@ void runScreen(GameSystem* game, int opened)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzSetUp();
-    fuzzGame();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GameSystem* game = fuzzGame();
