@@ -1,6 +1,6 @@
 // "_system" as the running game reads it beyond the configuration reader
-// itself: names, save layout, indicators, gallery, defaults, the message
-// window and the choices, then the screens laid out from it, each opened and
+// itself: names, save layout, indicators, gallery, voice table, defaults, the
+// message window and the choices, then the screens laid out from it, each opened and
 // run for some frames with clicks.
 #include "fuzz/fuzz_support.h"
 #include "game/system/game_system.h"
@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     game->readCalendarConfig();
     game->readNaviConfig();
     game->readGalleryConfig();
+    // The voice table is read once per run: a fresh one reads this file.
+    game->voices = CharacterVoiceTable();
+    game->loadCharacterVoices();
     game->loadSystemDefaults();
     game->loadMessageWindow(0, 1);
     game->initSelect();
