@@ -168,6 +168,16 @@ for name, source in (("start", os.path.join(demo, "start.vsc")), ("scene1", os.p
 put("minigame", "_mg_sys.txt", shift_jis_lines(os.path.join(demo, os.pardir, "minigame", "_mg_sys.txt")))
 put("chara_view", "_charaview.txt", shift_jis_lines(os.path.join(demo, "_charaview.txt")))
 
+# Movies: tiny ones in a few containers, with and without sound.
+for name, sound, options in (("mjpeg.avi", True, ["-c:v", "mjpeg", "-q:v", "31", "-c:a", "pcm_u8"]),
+                             ("mpeg1.mpg", True, ["-c:v", "mpeg1video", "-c:a", "mp2", "-b:a", "32k"]),
+                             ("silent.mp4", False, ["-c:v", "mpeg4"])):
+    inputs = ["-f", "lavfi", "-i", "testsrc=size=16x16:rate=25:duration=0.12"]
+    if sound:
+        inputs += ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=0.12"]
+    subprocess.run(["ffmpeg", "-v", "error", "-y"] + inputs + options + ["-shortest", os.path.join(folder("movie"), name)],
+                   check=True)
+
 # Saves: the input is a patch list over a save the game wrote (empty: that save).
 for target in ("system_save", "slot_save"):
     put(target, "unchanged", b"")
