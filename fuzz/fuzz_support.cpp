@@ -1,6 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#include "engine/platform/message_handler_table.h"
+#include "engine/platform/program_shell.h"
 #include "engine/sound/stream_player.h"
+#include "game/system/game_system.h"
 
 #include <unistd.h>
 
@@ -11,6 +14,9 @@
 
 #include "host/backend/backend.h"
 #include "host/backend/headless.h"
+#include "host/win32/entry.h"
+#include "host/win32/message_box.h"
+#include "host/win32/module.h"
 
 namespace {
 
@@ -18,6 +24,36 @@ std::string& folder()
 {
     static std::string path;
     return path;
+}
+
+int quietBox(const HostBoxRecord& box)
+{
+    return hostBoxEscapeAnswer(box.flags);
+}
+
+// Small pictures under the names the game's screens and the minigame load,
+// so that they open and lay out their buttons instead of failing at once.
+void writePictures()
+{
+    static const char* const names[] = {"system/sys_backlog_base", "system/sys_backlog_button",
+        "system/sys_charaview_button", "system/sys_click_wait", "system/sys_load_base", "system/sys_load_button",
+        "system/sys_message_base_01", "system/sys_message_base_02", "system/sys_message_base_03",
+        "system/sys_message_button", "system/sys_mode_menu_base", "system/sys_mode_menu_button", "system/sys_number",
+        "system/sys_save_base", "system/sys_save_button", "system/sys_select", "system/sys_system_base_01",
+        "system/sys_system_base_02", "system/sys_system_button_01", "system/sys_system_button_02",
+        "system/sys_window_base", "system/sys_window_button", "system/sys_window_menu", "grp/MG_Base_01",
+        "grp/MG_Base_03", "chr/mg_card01", "chr/MG_MessageBox", "chr/MG_Message", "chr/MG_Retry", "chr/MG_DrawText",
+        "chr/MG_Effect_01", "chr/mg_chara_normal"};
+    // A 16 by 16 picture of 32-bit pixels, top row first.
+    uint8_t picture[18 + 16 * 16 * 4] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
+    for (size_t i = 18; i < sizeof picture; ++i)
+        picture[i] = (uint8_t)(i * 37);
+    for (const char* name : names) {
+        // Loose system pictures are found as TGA files, backgrounds as BMP
+        // files; the loader tells the format from the bytes.
+        const std::string path = std::string(name) + (name[0] == 'g' ? ".bmp" : ".tga");
+        fuzzWriteFile(path.c_str(), picture, sizeof picture);
+    }
 }
 
 void removeFolder()
@@ -30,6 +66,8 @@ void removeFolder()
 
 void fuzzSetUp()
 {
+    if (!folder().empty())
+        return;
     char pattern[] = "/tmp/vorlinde-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) {
         std::perror("fuzz folder");
@@ -75,4 +113,44 @@ StreamPlayer* fuzzStreamPlayer()
         }
     }
     return stream;
+}
+
+GameSystem* fuzzGame()
+{
+    static GameSystem* game = nullptr;
+    if (game != nullptr)
+        return game;
+    fuzzSetUp();
+    hostSetModuleFileName((std::filesystem::current_path() / "Vorlinde").c_str());
+    hostHeadlessSetUnexpectedBoxHandler(quietBox);
+    releaseMessageHandlers();
+    windowActive = 1;
+    // An empty label, then a record that stops the run; a small window keeps frames cheap.
+    static const uint8_t script[] = {2, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 4, 0, 0x7F, 0, 0, 0};
+    fuzzWriteFile("script/start.sct", script, sizeof script);
+    static const char config[] = "[GAMESYSTEM]\r\nDEF_WINDOW_WIDTH = 80\r\nDEF_WINDOW_HEIGHT = 60\r\n[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX = 4\r\n";
+    fuzzWriteFile("script/_system.txt", reinterpret_cast<const uint8_t*>(config), sizeof config - 1);
+    writePictures();
+    game = new GameSystem();
+    if (!startGame(*game, hostModuleInstance())) {
+        std::fprintf(stderr, "the game did not start\n");
+        std::abort();
+    }
+    return game;
+}
+
+void fuzzRunFrames(GameSystem* game, int count, int x, int y)
+{
+    const HWND window = game->window.window;
+    for (int i = 0; i < count; ++i) {
+        hostHeadlessMouseButton(window, VK_LBUTTON, 1, x, y);
+        hostHeadlessMouseButton(window, VK_LBUTTON, 0, x, y);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        hostHeadlessAdvanceMs(34);
+        game->frame();
+        // A quit question answered or a close ends the loop, not these frames.
+        game->running = 1;
+    }
 }

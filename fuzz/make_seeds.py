@@ -123,9 +123,14 @@ tool("vorlinde-music", source, os.path.join(folder("looping_pcm"), "loop7.snd"),
 tool("vorlinde-music", source, os.path.join(folder("looping_pcm"), "loop15.snd"), "15")
 
 # Configuration files, name lists, file macros.
-with open(os.path.join(demo, "_system.txt"), encoding="utf-8") as f:
-    system = f.read().replace("\n", "\r\n").encode("cp932")
-put("config", "_system.txt", system)
+def shift_jis_lines(path):
+    """A text file of the demo as the game reads it: Shift-JIS with CR LF."""
+    with open(path, encoding="utf-8") as f:
+        return f.read().replace("\n", "\r\n").encode("cp932")
+
+
+put("config", "_system.txt", shift_jis_lines(os.path.join(demo, "_system.txt")))
+put("system_config", "_system.txt", shift_jis_lines(os.path.join(demo, "_system.txt")))
 put("config", "small.txt", b"[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX=4\r\n[COLOR]\r\nC = FF00ff\r\n")
 put("name_lists", "_var.txt", "[HCG]\r\ncg01\r\ncg02\r\nＣＧ３\r\n[END]\r\n[HSC]\r\nsc01\r\n".encode("cp932"))
 put("file_macros", "_filemacro.txt",
@@ -137,6 +142,41 @@ members = [("start", os.path.join(folder("script"), "start.sct")), ("_system", o
            ("b", os.path.join(folder("wave"), "mono8.wav"))]
 tool("vorlinde-pack", "create", os.path.join(folder("pac_index"), "data.pac"), *["%s=%s" % m for m in members])
 tool("vorlinde-pack", "create", os.path.join(folder("pac_index"), "one.pac"), "START=" + members[0][1])
+
+# Scripts run by the game: the demo's, as the target's list of records
+# (group index, code, payload length, payload; payloads cut to 255 bytes).
+def run_records(compiled):
+    count = struct.unpack_from("<I", compiled)[0]
+    at, out = 4, b""
+    for _ in range(count):
+        length, group, code = struct.unpack_from("<HHH", compiled, at)
+        payload = bytes(((b >> 3) | (b << 5)) & 0xFF for b in compiled[at + 6:at + 2 + length])[:255]
+        out += struct.pack("<BHB", group // 16, code, len(payload)) + payload
+        at += 2 + length
+    return out
+
+
+for name, source in (("start", os.path.join(demo, "start.vsc")), ("scene1", os.path.join(demo, "scene1.vsc")),
+                     ("minigame", os.path.join(demo, os.pardir, "minigame", "minigame.vsc"))):
+    compiled = os.path.join(out, os.pardir, name + ".sct")
+    tool("vorlinde-script", "compile", source, compiled)
+    with open(compiled, "rb") as f:
+        put("script_run", name, run_records(f.read()))
+
+
+# The minigame's and the character viewer's settings, as the demo has them.
+put("minigame", "_mg_sys.txt", shift_jis_lines(os.path.join(demo, os.pardir, "minigame", "_mg_sys.txt")))
+put("chara_view", "_charaview.txt", shift_jis_lines(os.path.join(demo, "_charaview.txt")))
+
+# Movies: tiny ones in a few containers, with and without sound.
+for name, sound, options in (("mjpeg.avi", True, ["-c:v", "mjpeg", "-q:v", "31", "-c:a", "pcm_u8"]),
+                             ("mpeg1.mpg", True, ["-c:v", "mpeg1video", "-c:a", "mp2", "-b:a", "32k"]),
+                             ("silent.mp4", False, ["-c:v", "mpeg4"])):
+    inputs = ["-f", "lavfi", "-i", "testsrc=size=16x16:rate=25:duration=0.12"]
+    if sound:
+        inputs += ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=0.12"]
+    subprocess.run(["ffmpeg", "-v", "error", "-y"] + inputs + options + ["-shortest", os.path.join(folder("movie"), name)],
+                   check=True)
 
 # Saves: the input is a patch list over a save the game wrote (empty: that save).
 for target in ("system_save", "slot_save"):

@@ -5,18 +5,13 @@
 // each patch is a 32-bit little-endian offset (taken modulo the file size),
 // a length byte, then that many bytes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/platform/message_handler_table.h"
-#include "engine/platform/program_shell.h"
 #include "fuzz/fuzz_support.h"
 #include "game/save/save_layout.h"
 #include "game/system/game_system.h"
-#include "host/win32/entry.h"
-#include "host/win32/module.h"
 
 namespace {
 
@@ -42,17 +37,8 @@ std::vector<uint8_t> readAll(const char* path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzzSetUp();
-    hostSetModuleFileName((std::filesystem::current_path() / "Vorlinde").c_str());
-    releaseMessageHandlers();
-    windowActive = 1;
-    // An empty label, then a record that stops the run; a small window keeps frames cheap.
-    static const uint8_t script[] = {2, 0, 0, 0, 4, 0, 0x10, 0, 0, 0, 4, 0, 0x7F, 0, 0, 0};
-    fuzzWriteFile("script/start.sct", script, sizeof script);
-    static const char config[] = "[GAMESYSTEM]\r\nDEF_WINDOW_WIDTH = 80\r\nDEF_WINDOW_HEIGHT = 60\r\n[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX = 4\r\n";
-    fuzzWriteFile("script/_system.txt", reinterpret_cast<const uint8_t*>(config), sizeof config - 1);
-    game = new GameSystem();
-    if (!startGame(*game, hostModuleInstance()) || !game->saveSlot(SAVE_SLOT))
+    game = fuzzGame();
+    if (!game->saveSlot(SAVE_SLOT))
         abort();
     std::snprintf(savePath, sizeof savePath, "save/savedata.%03d", SAVE_SLOT);
     original = readAll(savePath);

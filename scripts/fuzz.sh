@@ -18,7 +18,8 @@ if [ "$1" = "--run" ]; then
     set -- "$root/work/$name" "$root/seeds/$name"
     [ -d "fuzz/corpus/$name" ] && set -- "$@" "$PWD/fuzz/corpus/$name"
     [ -f "fuzz/dict/$name.dict" ] && set -- -dict="$PWD/fuzz/dict/$name.dict" "$@"
-    if "$root/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=512 \
+    # An undefined-behaviour report aborts, so that libFuzzer keeps the input.
+    if UBSAN_OPTIONS=${UBSAN_OPTIONS:-abort_on_error=1:print_stacktrace=1} "$root/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=512 \
         -print_final_stats=1 -artifact_prefix="$root/crashes/$name-" "$@" >"$root/logs/$name.log" 2>&1; then
         exit 0
     fi

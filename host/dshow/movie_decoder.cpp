@@ -35,6 +35,10 @@ struct HostMovieStreams {
     SwrContext* resampler = nullptr;
     AVFrame* audioFrame = nullptr;
     int audioStream = -1;
+    // What the resampler is set up to take; 0 channels: nothing.
+    int inputChannels = 0;
+    int inputFormat = -1;
+    int inputRate = 0;
     std::vector<int16_t> audio;  // interleaved stereo
     size_t audioRead = 0;        // in samples
     std::deque<AVPacket*> held;  // picture packets read ahead for the sound
@@ -59,6 +63,23 @@ void closeAudio(HostMovieStreams& s)
     s.audioStream = -1;
 }
 
+// Sets the resampler up for sound of this layout, format and rate; 0 (and it
+// takes nothing) when it cannot be.
+int setUpResampler(HostMovieStreams& s, AVChannelLayout* layout, int format, int rate)
+{
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    s.inputChannels = 0;
+    if (rate <= 0 || layout->nb_channels <= 0
+        || s.av->swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, audioRate, layout,
+                                     (AVSampleFormat)format, rate, 0, nullptr) < 0
+        || s.av->swr_init(s.resampler) < 0)
+        return 0;
+    s.inputChannels = layout->nb_channels;
+    s.inputFormat = format;
+    s.inputRate = rate;
+    return 1;
+}
+
 // The sound is optional: a file whose sound cannot be decoded plays silent.
 void openAudio(HostMovieStreams& s)
 {
@@ -68,15 +89,10 @@ void openAudio(HostMovieStreams& s)
         return;
     s.audioCodec = s.av->avcodec_alloc_context3(decoder);
     s.audioFrame = s.av->av_frame_alloc();
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (s.audioCodec == nullptr || s.audioFrame == nullptr
         || s.av->avcodec_parameters_to_context(s.audioCodec, s.format->streams[index]->codecpar) < 0
-        || s.av->avcodec_open2(s.audioCodec, decoder, nullptr) < 0 || s.audioCodec->sample_rate <= 0
-        || s.audioCodec->ch_layout.nb_channels <= 0
-        || s.av->swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, audioRate,
-                               &s.audioCodec->ch_layout, s.audioCodec->sample_fmt,
-                               s.audioCodec->sample_rate, 0, nullptr) < 0
-        || s.av->swr_init(s.resampler) < 0) {
+        || s.av->avcodec_open2(s.audioCodec, decoder, nullptr) < 0
+        || !setUpResampler(s, &s.audioCodec->ch_layout, s.audioCodec->sample_fmt, s.audioCodec->sample_rate)) {
         closeAudio(s);
         return;
     }
@@ -109,8 +125,14 @@ void decodeAudio(HostMovieStreams& s, const AVPacket* packet)
     if (s.av->avcodec_send_packet(s.audioCodec, packet) < 0 && packet != nullptr)
         return;  // a damaged sound packet is skipped
     while (s.av->avcodec_receive_frame(s.audioCodec, s.audioFrame) >= 0) {
-        keepAudio(s, const_cast<const uint8_t**>(s.audioFrame->extended_data),
-                  s.audioFrame->nb_samples);
+        // A frame has as many planes as its own channels: the sound of a
+        // stream that changes them (MPEG sound may go from stereo to mono)
+        // is resampled anew, never read as the old layout.
+        AVFrame* frame = s.audioFrame;
+        if ((frame->ch_layout.nb_channels == s.inputChannels && frame->format == s.inputFormat
+             && frame->sample_rate == s.inputRate)
+            || setUpResampler(s, &frame->ch_layout, frame->format, frame->sample_rate))
+            keepAudio(s, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         s.av->av_frame_unref(s.audioFrame);
     }
 }
@@ -237,6 +259,9 @@ int HostMovieDecoder::takeAudio(int16_t* out, int frames)
     HostMovieStreams& s = *streams;
     size_t held = (s.audio.size() - s.audioRead) / 2;
     size_t taken = held < (size_t)frames ? held : (size_t)frames;
+    // No sound decoded yet: the empty buffer has no bytes to copy from.
+    if (taken == 0)
+        return 0;
     std::memcpy(out, s.audio.data() + s.audioRead, taken * 2 * sizeof(int16_t));
     s.audioRead += taken * 2;
     return (int)taken;
