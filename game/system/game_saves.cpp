@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -17,17 +18,21 @@ constexpr uint32_t PoseSize = sizeof(SpriteState);
 constexpr uint32_t LoadTransition = 20;
 constexpr int LoadLayer = 8;
 
-// Poses from a file are drawn: a pose whose numbers are not finite is damage.
-int poseFinite(const SpriteState& pose)
+// Poses from a file are drawn: a number that is not finite is damage, and
+// takes the default pose's value; the pose's other numbers stand.
+void mendPose(SpriteState& pose)
 {
-    const float values[] = {pose.x,      pose.y,      pose.z,      pose.angleX,     pose.angleY,
-                            pose.angleZ, pose.scaleX, pose.scaleY, pose.scaleZ,     pose.alpha,
-                            pose.factors[0], pose.factors[1], pose.factors[2], pose.factors[3],
-                            pose.wavePhase[0], pose.wavePhase[1], pose.wavePhase[2]};
-    for (float value : values)
-        if (!std::isfinite(value))
-            return 0;
-    return 1;
+    SpriteState fallback;
+    fallback.init(0);
+    // From x to the last wave phase the pose's numbers lie one float after another.
+    constexpr size_t count = offsetof(SpriteState, sourceRect) / sizeof(float);
+    float values[count], defaults[count];
+    std::memcpy(values, &pose, sizeof(values));
+    std::memcpy(defaults, &fallback, sizeof(defaults));
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            values[i] = defaults[i];
+    std::memcpy(static_cast<void*>(&pose), values, sizeof(values));
 }
 
 void writeSystemFile(GameSystem& game, uint8_t* file)
@@ -63,15 +68,7 @@ void writeSlotFile(GameSystem& game, uint8_t* file)
 int slotFileValid(const uint8_t* file)
 {
     using namespace SlotSaveFile;
-    if (!ScriptFile::savedValid(file + ScriptOffset))
-        return 0;
-    for (int g = 0; g < ScenePlane::GroupCount; ++g) {
-        SpriteState pose;
-        std::memcpy(&pose, file + PosesOffset + g * PoseSize, PoseSize);
-        if (!poseFinite(pose))
-            return 0;
-    }
-    return 1;
+    return ScriptFile::savedValid(file + ScriptOffset);
 }
 
 void applySystemFile(GameSystem& game, const uint8_t* file)
@@ -129,6 +126,7 @@ void applySlotFile(GameSystem& game, uint32_t slot, const uint8_t* file)
         if (Sprite* sprite = plane.group(g)->sprite(0)) {
             SpriteState pose;
             std::memcpy(&pose, file + PosesOffset + g * PoseSize, PoseSize);
+            mendPose(pose);
             sprite->resetToState(pose);
         }
     }

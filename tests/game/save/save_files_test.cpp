@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -266,7 +267,6 @@ TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
     game->loadSpriteImage("rd", 0, 0, 0, 1, 0, 0, 1);
     ASSERT_EQ(game->saveSlot(4), 1);
     const std::string slotFile = readSave(4);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* what;
         uint32_t slot;
@@ -275,7 +275,6 @@ TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
     } cases[] = {
         {"call stack deeper than 20", 4, SlotSaveFile::ScriptOffset + 140, std::string("\x19\0\0\0", 4)},
         {"script name without its end", 4, SlotSaveFile::ScriptOffset, std::string(128, 'a')},
-        {"pose that is not a number", 4, SlotSaveFile::PosesOffset, std::string((const char*)&nan, 4)},
     };
     for (const auto& c : cases) {
         std::string bytes = slotFile;
@@ -287,6 +286,31 @@ TEST_F(SaveFilesTest, DamagedBlocksLoadNothing)
         EXPECT_EQ(game->vars.kind1[0], 9) << c.what;
         EXPECT_EQ(game->script.depth, 0u) << c.what;
     }
+}
+
+// A pose's number that is not finite takes the default pose's value; the
+// slot loads, with the pose's other numbers and the rest of the game.
+TEST_F(SaveFilesTest, APoseThatIsNotANumberIsMended)
+{
+    start();
+    game->loadSpriteImage("rd", 0, 0, 0, 1, 0, 0, 1);
+    game->setSpritePosition(0, 0, 0, 12.0f, 34.0f, 0.0f);
+    game->vars.kind1[0] = 5;
+    ASSERT_EQ(game->saveSlot(4), 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::string bytes = readSave(4);
+    bytes.replace(SlotSaveFile::PosesOffset + offsetof(SpriteState, scaleX), 4, std::string((const char*)&nan, 4));
+    bytes.replace(SlotSaveFile::PosesOffset + offsetof(SpriteState, angleZ), 4, std::string((const char*)&inf, 4));
+    writeSave(4, bytes);
+    game->vars.kind1[0] = 9;
+    ASSERT_EQ(game->loadSlot(4, 0), 1);
+    EXPECT_EQ(game->vars.kind1[0], 5);
+    Sprite* background = game->planes[0].group(0)->sprite(0);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->current.scaleX, 1.0f) << "the default scale";
+    EXPECT_EQ(background->current.angleZ, 0.0f) << "the default angle";
+    EXPECT_EQ(background->current.x, 12.0f) << "the pose's other numbers stand";
 }
 
 TEST_F(SaveFilesTest, DamagedSystemFieldsAreMendedAndTheRestKept)
