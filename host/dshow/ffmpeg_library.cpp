@@ -11,6 +11,7 @@
 namespace {
 
 const int libraryCount = 5;
+const size_t maxAllocation = (size_t)256 << 20;
 const char* const libraryNames[libraryCount] = {
     "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
     "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
@@ -53,8 +54,12 @@ const HostFfmpeg* load(const char* avformatName)
     }
     HOST_FFMPEG_FUNCTIONS(HOST_FFMPEG_LOOKUP)
 #undef HOST_FFMPEG_LOOKUP
-    if (failure == nullptr)
+    if (failure == nullptr) {
+        // A damaged movie's counts can ask for gigabytes in one piece; no
+        // piece of a movie the game plays comes near this.
+        functions->av_max_alloc(maxAllocation);
         return functions;
+    }
     delete functions;
     std::fprintf(stderr, "No movie decoder (%s): movies do not play.\n", failure);
     std::fflush(stderr);

@@ -15,7 +15,7 @@ extern "C" {
 // X(library index, function): 0 avutil, 1 swresample, 2 swscale, 3 avcodec, 4 avformat.
 #define HOST_FFMPEG_FUNCTIONS(X)                                                                   \
     X(0, av_log_set_level) X(0, av_dict_set) X(0, av_dict_free) X(0, av_frame_alloc)               \
-    X(0, av_frame_free) X(0, av_frame_unref) X(0, av_rescale) X(0, av_rescale_q)                   \
+    X(0, av_frame_free) X(0, av_frame_unref) X(0, av_rescale) X(0, av_rescale_q) X(0, av_max_alloc) \
     X(1, swr_alloc_set_opts2) X(1, swr_init) X(1, swr_free) X(1, swr_convert)                      \
     X(1, swr_get_out_samples) X(2, sws_getCachedContext) X(2, sws_scale) X(2, sws_freeContext)    \
     X(3, av_packet_alloc) X(3, av_packet_free) X(3, av_packet_unref) X(3, av_packet_move_ref)     \
