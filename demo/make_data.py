@@ -111,7 +111,10 @@ def all_sounds(folder, music_tool, scripts):
         folder.place(name, path, "mus", "mus.pac" if name == "bgm_01" else None, ".snd")
     placed = []  # (name, WAVE file, loose folder, archive or None)
     for name, path in sounds.voices(work, scripts):
-        placed.append((name, path, "voice", None if name.startswith("mina") else "vic.pac"))
+        if name in sounds.VOICE_TESTS:  # the settings play them as system sounds
+            placed.append((name, path, "sse", "sse.pac"))
+        else:
+            placed.append((name, path, "voice", None if name.startswith("mina") else "vic.pac"))
     for name, path in sounds.effects(work):
         placed.append((name, path, "se", "se.pac" if name.startswith(("SEH", "se_rain")) else None))
     for name, path in sounds.system_sounds(work):

@@ -1,7 +1,8 @@
 """The demo's sounds packed in its archives, heard as a player hears them: a
-system sound of the settings screen (sse.pac), an effect looping on its
-channel (se.pac) and a character's voice (vic.pac), on a script of the
-case's own that plays no music, so that what is heard is only that sound."""
+system sound of the settings screen and its voice test (sse.pac), an effect
+looping on its channel (se.pac) and a character's voice (vic.pac), on a
+script of the case's own that plays no music, so that what is heard is only
+that sound."""
 import array
 import os
 import subprocess
@@ -19,6 +20,7 @@ label start
 0x00 0 str:"おわり。"
 0x10 1 u8:1 u8:1 str:"start"
 """
+SOUND_PAGE, VOICE_TEST = (586, 34), (752, 306)  # the settings' sound page, its first test button
 # Louder than this is heard; a silent mix stays at 0.
 HEARD = 1000
 
@@ -49,7 +51,8 @@ def case_archived_sounds(display):
     # Each step as the player takes it, and the sound it must make.
     # Each step as the player takes it, the sound it must make, and what
     # brings the game back to quiet after it.
-    steps = [("the settings screen's opening sound (sse.pac)", game.right_click, game.right_click),
+    steps = [("the settings screen's opening sound (sse.pac)", game.right_click, lambda: game.click(*SOUND_PAGE)),
+             ("the settings' test of Mina's voice (sse.pac)", lambda: game.click(*VOICE_TEST), game.right_click),
              ("the wind on its effect channel (se.pac)", game.advance, game.advance),
              ("Sou's voice (vic.pac)", game.advance, None)]
     for what, act, after in steps:
