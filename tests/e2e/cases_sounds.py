@@ -2,12 +2,13 @@
 system sound of the settings screen and its voice test (sse.pac), an effect
 looping on its channel (se.pac) and a character's voice (vic.pac), on a
 script of the case's own that plays no music, so that what is heard is only
-that sound."""
+that sound; and a voiced page after the name dialog, which Enter closed."""
 import array
 import os
 import subprocess
+import time
 
-from harness import PAGE_TEXT, Game, Settings, Sound
+from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
 SCRIPT = """0x50 20 u16:1
 label start
@@ -18,6 +19,8 @@ label start
 0x00 0 str:"静かなページです。"
 0x00 2 str:"ソウ,おれはソウ。よろしくな。,sou_001"
 0x00 0 str:"おわり。"
+0x00 20 u8:0
+0x00 2 str:"ソウ,画面を揺らすこともできるぞ！,sou_002"
 0x10 1 u8:1 u8:1 str:"start"
 """
 SOUND_PAGE, VOICE_TEST = (586, 34), (752, 306)  # the settings' sound page, its first test button
@@ -66,6 +69,18 @@ def case_archived_sounds(display):
             after()
             game.wait_still(PAGE_TEXT)
             sound.wait_played(0.5)
+
+    # The hero's name confirmed with Enter: that Enter is the dialog's, so the
+    # voiced page after it is not clicked on (its voice cut) by it.
+    game.advance()
+    game.click(400, 300)
+    game.display.press(game.display.wait_window("名前の入力"), "Return")
+    wait_for(lambda: not game.display.windows("名前の入力"), "the name dialog to close")
+    time.sleep(0.3)
+    heard = peak(sound, *sound.wait_played(1.0))
+    print("Sou's voice after the name dialog: peak %d" % heard)
+    if heard < HEARD:
+        raise AssertionError("the voice after the name dialog is cut: peak %d" % heard)
     game.quit()
 
 
