@@ -8,6 +8,7 @@ import os
 import subprocess
 import time
 
+from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
 SCRIPT = """0x50 20 u16:1
@@ -24,6 +25,9 @@ label start
 0x10 1 u8:1 u8:1 str:"start"
 """
 SOUND_PAGE, VOICE_TEST = (586, 34), (752, 306)  # the settings' sound page, its first test button
+SCENE_CHOICE, YES = (400, 33), (315, 340)
+BAR, BAR_TITLE = (100, 15), (600, 20)  # the top strip, and the bar's title button in it
+BAR_FACE = (548, 20, (28, 36, 80))     # a spot of that button's face, and its colour
 # Louder than this is heard; a silent mix stays at 0.
 HEARD = 1000
 
@@ -84,4 +88,40 @@ def case_archived_sounds(display):
     game.quit()
 
 
-CASES = {"archived_sounds": case_archived_sounds}
+def case_title_return(display):
+    """Back at the title from the street of the demo's scene, through the menu
+    bar: the title as at the start, without the scene's calendar, and its
+    music without the scene's wind and footsteps."""
+    path = os.path.join(Settings.work, "sound.raw")
+    game = Game(display).start(sound=path)
+    sound = Sound(path)
+    game.wait_still(PAGE_TEXT)
+    title_music = sum(sound.levels(*sound.wait_played(2.0), 2.0))
+    for _ in range(3):
+        game.advance()
+    game.click(400, 300)
+    game.expect("menu_choices", crop=TEXT_AREA)
+    game.click(*SCENE_CHOICE)
+    # The scene's pages up to the street, where the wind and footsteps start.
+    for _ in range(7):
+        game.advance()
+    # The street's transition over and its page typed (above the click-wait mark).
+    game.wait_still("800x540+0+0", "the street page")
+    street = sum(sound.levels(*sound.wait_played(2.0), 2.0))
+    if street < title_music * 1.1:
+        raise AssertionError("no wind or footsteps heard in the street: level %d, the title music %d"
+                             % (street, title_music))
+    game.move(*BAR)
+    game.wait_colour(*BAR_FACE, "the menu bar", tolerance=12)
+    game.click(*BAR_TITLE)
+    game.click(*YES)
+    game.expect("demo_first_page_read", allowed=10, crop=TEXT_AREA, settle=2.0)
+    back = sum(sound.levels(*sound.wait_played(2.0), 2.0))
+    print("mean levels: title %d, street %d, back at the title %d" % (title_music, street, back))
+    if back > title_music * 1.1:
+        raise AssertionError("the scene's sounds play on at the title: level %d, the title music alone %d"
+                             % (back, title_music))
+    game.quit()
+
+
+CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return}
