@@ -17,6 +17,8 @@ namespace {
 constexpr size_t pendingLimit = 8192;
 // Surfaces one frame may touch and still be compared with the last one.
 constexpr int touchLimit = 32;
+// How far back a clear or a copy looks for the writes it overwrites.
+constexpr size_t overwriteScanLimit = 256;
 constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
 bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
@@ -53,9 +55,31 @@ FrameSurfaceUse use(SoftDevice* d, SoftSurface* s)
     return {s, s->serial, s->outsideWrites};
 }
 
+// Writes of the surface that lie inside `rect` and that no command reads
+// before `rect` is overwritten leave nothing in the frame: pending ones need
+// not run, and none counts when frames are compared (what a read back took
+// from them reaches the frame only through later uses of other surfaces).
+// Blends read only their own pixel, so writes elsewhere in between do not
+// keep them alive.
+void killOverwritten(FrameList& list, uint64_t surface, const FrameRect& rect)
+{
+    size_t stop = list.commands.size() > overwriteScanLimit ? list.commands.size() - overwriteScanLimit : 0;
+    for (size_t i = list.commands.size(); i-- > stop;) {
+        FrameCommand& c = list.commands[i];
+        if (c.dead)
+            continue; // reads nothing
+        if (c.source.serial == surface)
+            return;
+        if (c.target.serial == surface && inside(c.bounds, rect))
+            c.dead = true;
+    }
+}
+
 void append(SoftDevice* d, const FrameCommand& c)
 {
     FrameList& list = d->frames.current;
+    if (c.kind != FrameCommandKind::Draw)
+        killOverwritten(list, c.target.serial, c.bounds);
     list.commands.push_back(c);
     if (d3dHostState().immediateDevice || list.commands.size() - list.executed > pendingLimit)
         softFlush(d);
@@ -130,7 +154,8 @@ void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
 void runPending(FrameList& list, const FrameRect& clip)
 {
     for (size_t i = list.executed; i < list.commands.size(); ++i)
-        run(list, list.commands[i], clip);
+        if (!list.commands[i].dead)
+            run(list, list.commands[i], clip);
     list.executed = list.commands.size();
 }
 
@@ -199,6 +224,8 @@ struct Touches {
 bool independent(const FrameList& list, Touches& touches)
 {
     for (const FrameCommand& c : list.commands) {
+        if (c.dead)
+            continue;
         if (c.source.serial && !touches.find(c.source.serial)) {
             if (touches.count == touchLimit)
                 return false;
@@ -229,7 +256,7 @@ FrameRect damage(const FrameRecorder& f)
     for (size_t i = 0; i < now.commands.size(); ++i) {
         const FrameCommand& a = now.commands[i];
         const FrameCommand& b = was.commands[i];
-        if (sameCommand(now, a, was, b))
+        if ((a.dead && b.dead) || sameCommand(now, a, was, b))
             continue;
         if (a.kind != b.kind || a.target.serial != b.target.serial)
             return everywhere;
@@ -240,7 +267,7 @@ FrameRect damage(const FrameRecorder& f)
     // A change spreads through every surface the frame writes and reads again.
     int spread = 0;
     for (const FrameCommand& c : now.commands) {
-        const Touch* t = c.source.serial ? touches.find(c.source.serial) : nullptr;
+        const Touch* t = c.source.serial && !c.dead ? touches.find(c.source.serial) : nullptr;
         if (!t || !t->written)
             continue;
         if (c.footprint < 0)
@@ -359,14 +386,18 @@ FrameRect softFinishFrame(SoftDevice* d)
 {
     FrameRecorder& f = d->frames;
     FrameRect whole = wholeOf(d->backBuffer);
+    FrameRect area = whole;
     if (f.current.executed > 0) {
-        // Part of it ran early (pixels were read back): it is not compared.
-        softForgetLastFrame(d);
-        return whole;
+        // Part of it ran early (pixels were read back), so the rest runs in
+        // full. The next frame is still compared with this one: a surface
+        // written from outside meanwhile (a lock) changed the uses of it that
+        // this frame recorded before the write, so they count as changed.
+        runPending(f.current, everywhere);
+    } else {
+        area = damage(f);
+        if (!isEmpty(area))
+            runPending(f.current, area);
     }
-    FrameRect area = damage(f);
-    if (!isEmpty(area))
-        runPending(f.current, area);
     std::swap(f.current, f.last);
     f.lastValid = true;
     clear(f.current);
