@@ -6,16 +6,14 @@
 // the shake. Each figure is the mean frame time over the effect against the
 // plain frame's; the median of five runs is printed (the machine is shared).
 //
-// usage: transition_frames [ID [frames]]   (ID: run only that transition,
-// "flash" or "shake", many times over, for a profiler; "frames": the time of
-// every frame of one run, after a few runs to warm up)
+// usage: transition_frames [ID]   (ID: run only that transition, "flash" or
+// "shake", many times over, for a profiler)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench/headless_game.h"
@@ -100,9 +98,8 @@ struct Bench {
         return false;
     }
 
-    // The mean frame over one whole run of the effect; each frame's time and
-    // draw mode into `each` when given.
-    double run(const Effect& effect, std::vector<std::pair<double, int>>* each = nullptr)
+    // The mean frame over one whole run of the effect.
+    double run(const Effect& effect)
     {
         hostHeadlessSetTimeMs(now);
         game->frameTime = timeGetTime();
@@ -121,11 +118,7 @@ struct Bench {
         double total = 0;
         int frames = 0;
         while (busy(effect)) {
-            const int mode = (int)game->transition.drawMode;
-            const double t = frame();
-            if (each)
-                each->push_back({t, mode});
-            total += t;
+            total += frame();
             ++frames;
         }
         return frames > 0 ? total / frames : 0;
@@ -153,17 +146,6 @@ int main(int argc, char** argv)
         for (const Effect& effect : Effects)
             if (std::string(effect.label) == argv[1])
                 only = effect;
-        if (argc > 2 && std::string(argv[2]) == "frames") {
-            for (int i = 0; i < 3; ++i)
-                bench.run(only);
-            const double plain = bench.plain(60);
-            std::vector<std::pair<double, int>> each;
-            bench.run(only, &each);
-            std::printf("plain frame %.3f ms\n", plain * 1000);
-            for (size_t i = 0; i < each.size(); ++i)
-                std::printf("frame %3zu  draw mode %2d  %.3f ms\n", i, each[i].second, each[i].first * 1000);
-            return 0;
-        }
         double total = 0;
         for (int i = 0; i < 100; ++i)
             total += bench.run(only);
