@@ -59,8 +59,8 @@ struct FrameRecorder {
 };
 
 // Every command appended runs at the latest at Present; `deferred` false
-// (test control) runs it at once. A clear or a copy makes the pending writes
-// it overwrites whole dead.
+// (test control) runs it at once. A clear or a copy marks the writes that it
+// overwrites whole before anything reads them as dead.
 void softRecordClear(SoftDevice* device, SoftSurface* target, FrameRect rect, uint32_t colour);
 void softRecordCopy(SoftDevice* device, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to);
 void softRecordDraw(SoftDevice* device, SoftSurface* target, SoftSurface* textureLevel, const RasterTarget& raster,
