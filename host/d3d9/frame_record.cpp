@@ -17,8 +17,8 @@ namespace {
 constexpr size_t pendingLimit = 8192;
 // Surfaces one frame may touch and still be compared with the last one.
 constexpr int touchLimit = 32;
-// How far back a clear or a copy looks for the writes it overwrites.
-constexpr size_t overwriteScanLimit = 256;
+// How many of the last commands are looked at for writes overwritten unseen.
+constexpr size_t deadScanLimit = 16384;
 constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
 bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
@@ -55,31 +55,9 @@ FrameSurfaceUse use(SoftDevice* d, SoftSurface* s)
     return {s, s->serial, s->outsideWrites};
 }
 
-// Writes of the surface that lie inside `rect` and that no command reads
-// before `rect` is overwritten leave nothing in the frame: pending ones need
-// not run, and none counts when frames are compared (what a read back took
-// from them reaches the frame only through later uses of other surfaces).
-// Blends read only their own pixel, so writes elsewhere in between do not
-// keep them alive.
-void killOverwritten(FrameList& list, uint64_t surface, const FrameRect& rect)
-{
-    size_t stop = list.commands.size() > overwriteScanLimit ? list.commands.size() - overwriteScanLimit : 0;
-    for (size_t i = list.commands.size(); i-- > stop;) {
-        FrameCommand& c = list.commands[i];
-        if (c.dead)
-            continue; // reads nothing
-        if (c.source.serial == surface)
-            return;
-        if (c.target.serial == surface && inside(c.bounds, rect))
-            c.dead = true;
-    }
-}
-
 void append(SoftDevice* d, const FrameCommand& c)
 {
     FrameList& list = d->frames.current;
-    if (c.kind != FrameCommandKind::Draw)
-        killOverwritten(list, c.target.serial, c.bounds);
     list.commands.push_back(c);
     if (d3dHostState().immediateDevice || list.commands.size() - list.executed > pendingLimit)
         softFlush(d);
@@ -148,6 +126,51 @@ void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
     case FrameCommandKind::Clear: runClear(c, clip); return;
     case FrameCommandKind::Copy: runCopy(c, clip); return;
     case FrameCommandKind::Draw: runDraw(list, c, clip); return;
+    }
+}
+
+struct Overwrite {
+    uint64_t serial;
+    FrameRect rect; // what later commands overwrite before any reads it
+};
+
+Overwrite* overwriteOf(Overwrite* items, int count, uint64_t serial)
+{
+    for (int i = 0; i < count; ++i)
+        if (items[i].serial == serial)
+            return &items[i];
+    return nullptr;
+}
+
+// Writes that a later clear or copy of their surface overwrites whole before
+// any command reads them leave nothing in the frame: pending ones need not
+// run, and none counts when frames are compared (what a read back took from
+// them reaches the frame only through later uses of other surfaces). Blends
+// read only their own pixel, so writes elsewhere in between do not keep them
+// alive, and a dead command reads nothing. Marks only ever grow as the list
+// does.
+void markDead(FrameList& list)
+{
+    Overwrite items[touchLimit];
+    int count = 0;
+    size_t stop = list.commands.size() > deadScanLimit ? list.commands.size() - deadScanLimit : 0;
+    for (size_t i = list.commands.size(); i-- > stop;) {
+        FrameCommand& c = list.commands[i];
+        Overwrite* o = overwriteOf(items, count, c.target.serial);
+        if (o && inside(c.bounds, o->rect))
+            c.dead = true;
+        if (c.dead)
+            continue;
+        if (Overwrite* read = c.source.serial ? overwriteOf(items, count, c.source.serial) : nullptr)
+            read->rect = {0, 0, 0, 0};
+        if (c.kind == FrameCommandKind::Draw)
+            continue;
+        if (!o && count < touchLimit) {
+            o = &items[count++];
+            *o = {c.target.serial, {0, 0, 0, 0}};
+        }
+        if (o && !inside(c.bounds, o->rect))
+            o->rect = c.bounds;
     }
 }
 
@@ -364,6 +387,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 
 void softFlush(SoftDevice* d)
 {
+    markDead(d->frames.current);
     runPending(d->frames.current, everywhere);
     ++d->frames.stamp;
 }
@@ -387,6 +411,7 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRecorder& f = d->frames;
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
+    markDead(f.current);
     if (f.current.executed > 0) {
         // Part of it ran early (pixels were read back), so the rest runs in
         // full. The next frame is still compared with this one: a surface

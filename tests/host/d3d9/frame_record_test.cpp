@@ -31,13 +31,15 @@ enum class Story {
                             // in frame 2 read back between the two
     DrawsThenCopiedInPart, // moving sprites into the screen target, some of them copied over
     ReadThenCopiedOver, // the screen target drawn from, then copied over and drawn again
+    SceneCopiedOverLater, // a moving scene captured, the back buffer cleared, then the capture copied over
 };
 
 // The stories whose frames all look alike although their calls change.
 bool looksUnchanged(Story story)
 {
     return story == Story::Unchanged || story == Story::TargetReadBack || story == Story::TargetWrittenMidFrame
-        || story == Story::DeviceLostAndReset || story == Story::ClearedThenCopiedWhole;
+        || story == Story::DeviceLostAndReset || story == Story::ClearedThenCopiedWhole
+        || story == Story::SceneCopiedOverLater;
 }
 
 struct Played {
@@ -214,8 +216,9 @@ protected:
         }
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
-        drawSprite(picture, {0, 0, 16, 16}, 3, 4);
-        drawSprite(picture, {0, 0, 16, 16}, 20, 9, 0xC0FFFFFF);
+        const float moved = story == Story::SceneCopiedOverLater ? (float)k : 0.0f;
+        drawSprite(picture, {0, 0, 16, 16}, 3 + moved, 4);
+        drawSprite(picture, {0, 0, 16, 16}, 20, 9 - moved, 0xC0FFFFFF);
         sprite->End();
         // Written before the capture: the uses of the back buffer that
         // follow are alike in frames 2 and 3, those before it are not.
@@ -227,6 +230,10 @@ protected:
         if (story != Story::NoClear) {
             ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0), D3D_OK);
         }
+        // Only this copy shows that the capture, and so the scene drawn
+        // before it, was for nothing.
+        if (story == Story::SceneCopiedOverLater)
+            copyStaging({0, 0, 64, 32}, 0, 0);
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
         drawSprite(screen, all, 0, 0);
         sprite->End();
@@ -365,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Stories, FrameRecordTest,
     testing::Values(Story::Unchanged, Story::MarkAnimates, Story::TextureRelocked, Story::TargetReadBack,
         Story::TargetWrittenMidFrame,
         Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset, Story::ClearedThenCopiedWhole,
-        Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver));
+        Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver, Story::SceneCopiedOverLater));
 
 class FrameChangeTest : public FrameRecordTest {};
 
@@ -408,6 +415,14 @@ TEST_F(FrameChangeTest, AChangeThatACopyOverwritesPresentsNoChange)
     ASSERT_EQ(played.changes.size(), (size_t)frameCount);
     for (int k = 1; k < frameCount; ++k)
         EXPECT_TRUE(k == 2 || isEmpty(played.changes[k])) << "frame " << k; // 2 is read back: run in full
+}
+
+TEST_F(FrameChangeTest, AMovingSceneThatNothingShowsPresentsNoChange)
+{
+    const Played played = play(Story::SceneCopiedOverLater, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    for (int k = 1; k < frameCount; ++k)
+        EXPECT_TRUE(isEmpty(played.changes[k])) << "frame " << k;
 }
 
 TEST_F(FrameChangeTest, FramesAfterALossPresentInFullThenSettle)
