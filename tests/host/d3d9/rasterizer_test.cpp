@@ -38,7 +38,7 @@ std::vector<uint32_t> draw(const ScaledQuadCase& c, bool asRectangle)
     std::vector<uint32_t> pixels((size_t)W * H, 0xFF808080u);
     const std::vector<uint32_t> t = texels();
     RasterTarget target{pixels.data(), W, H, 0, 0, W, H};
-    RasterTexture texture{t.data(), TW, TH, nullptr};
+    RasterTexture texture{t.data(), TW, TH, nullptr, {}, false, 0};
     const RasterState state = linearQuadState(c.wrap, c.fade);
     const uint32_t colour = c.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
     const RasterVertex v[4] = {{c.left, c.top, 1, c.u0, c.v0, colour},
