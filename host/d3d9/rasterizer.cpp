@@ -526,6 +526,17 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         if (!contiguous && view.left != 0)
             for (int k = 0; k < columns; ++k)
                 cols[k] -= view.left;
+        // Narrow rows that run down the texture one by one, with no spans to
+        // skip by and nothing asked for ahead, only step their pointers.
+        const bool rowsRunOn = rowSteps && rowBase + rowFirst >= 0 && rowBase + rowEnd <= texture.height;
+        if (contiguous && !skipClear && rowsRunOn && columns < prefetchColumns) {
+            const uint32_t* src = view.at(colBase, firstTy);
+            uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
+            for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                batch.add(row, src, columns);
+            batch.flush();
+            return true;
+        }
         int gatheredTy = -1;
         // Texture rows of the next row and of the one after.
         int nextTy = firstTy, aheadTy = textureRow(rowFirst + 1);
