@@ -66,6 +66,15 @@ void d3dTestSetDesktopMode(UINT width, UINT height, D3DFORMAT format);
 // the whole frame, as a device without the frame record would.
 void d3dTestSetImmediate(bool immediate);
 
+// false: draws read every texture's own level, never its packed copy of the
+// visible texels, and never take a texture of one texel value as that value.
+// The pixels must be the same either way.
+void d3dTestSetPackedTexels(bool on);
+void d3dTestSetUniformTexels(bool on);
+// The rectangle of level 0 that its packed copy holds (scanning it first);
+// false when it has none.
+bool d3dTestPackedRect(IDirect3DTexture9* texture, RECT* rect);
+
 // Loses every device: Present fails with D3DERR_DEVICELOST, TestCooperativeLevel
 // answers D3DERR_DEVICELOST `lostPolls` times, then D3DERR_DEVICENOTRESET until
 // a Reset succeeds.

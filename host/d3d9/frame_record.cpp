@@ -111,7 +111,7 @@ void runDraw(const FrameList& list, const FrameCommand& c, const FrameRect& clip
     SoftSurface* s = c.target.surface;
     RasterTarget target{s->pixels, (int)s->width, (int)s->height, r.left, r.top, r.right, r.bottom};
     RasterTexture texture = c.texture;
-    texture.spans = c.source.surface ? softSurfaceSpans(c.source.surface) : nullptr;
+    softScannedTexels(c.source.surface, texture);
     const RasterVertex* v = list.vertices.data() + c.firstVertex;
     if (c.quad) {
         rasterQuad(target, texture, c.state, v);

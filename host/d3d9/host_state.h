@@ -25,6 +25,8 @@ struct D3dHostState {
     int liveObjects;
     int presentCount;
     bool immediateDevice; // run every call at once (the reference for tests)
+    bool packedTexels; // draws may read textures' packed copies
+    bool uniformTexels; // draws may take a texture of one texel value as that value
     uint64_t surfaceSerial;
     SoftDevice* devices[16];
 };

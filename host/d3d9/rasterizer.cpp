@@ -15,14 +15,6 @@ constexpr double subpixels = 256.0;
 // Vertices farther out than this are not drawn (keeps the fixed-point edge
 // arithmetic inside 64 bits).
 constexpr double coordinateLimit = 1 << 20;
-const uint32_t whiteTexels[chunkPixels] = {
-#define W8 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu
-#define W64 W8, W8, W8, W8, W8, W8, W8, W8
-    W64, W64, W64, W64
-#undef W64
-#undef W8
-};
-
 int64_t floorDiv(int64_t a, int64_t b)
 {
     int64_t q = a / b;
@@ -295,6 +287,29 @@ struct RectangleMapping {
     double uScale, vScale;
 };
 
+// Where a draw reads its texels: the texel (x, y) is at(x, y), a row of the
+// view holding `width` texels from `left` on.
+struct TexelRows {
+    const uint32_t* pixels;
+    int left;
+    int top;
+    int width;
+    size_t pitch;
+    const uint32_t* at(int x, int y) const { return pixels + (size_t)(y - top) * pitch + (x - left); }
+};
+
+// The packed copy when every texel read, [colLow, colHigh] x [rowLow,
+// rowHigh], lies inside it; else the level itself (always so for rows read
+// that are not known).
+constexpr int unknownRow = -1;
+TexelRows texelRows(const RasterTexture& t, int colLow, int colHigh, int rowLow, int rowHigh)
+{
+    const PackedTexels& p = t.packed;
+    if (p.pixels && colLow >= p.left && colHigh < p.left + p.width && rowLow >= p.top && rowHigh < p.top + p.height)
+        return {p.pixels, p.left, p.top, p.width, (size_t)p.pitch};
+    return {t.pixels, 0, 0, t.width, (size_t)t.width};
+}
+
 // Rows of a bilinear rectangle: each mixes its two texture rows over the
 // columns the taps reach, then each pixel its two columns of that.
 void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
@@ -325,13 +340,22 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         taps[k].first = (taps[k].first - reachFirst) * 4;
         taps[k].second = (taps[k].second - reachFirst) * 4;
     }
+    auto rowTap = [&](int64_t py) {
+        return bilinearTap(map.vStart + ((double)py - map.top) * map.vScale, texture.height, state.wrapV);
+    };
+    // Clamped, the rows read run on with the target rows; wrapped, they may
+    // turn at any row.
+    const BilinearTap firstTap = rowTap(rowFirst), lastTap = rowTap(rowEnd - 1);
+    const int rowLow = std::min(std::min(firstTap.i0, firstTap.i1), std::min(lastTap.i0, lastTap.i1));
+    const int rowHigh = std::max(std::max(firstTap.i0, firstTap.i1), std::max(lastTap.i0, lastTap.i1));
+    const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
+        state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
     uint32_t texels[chunkPixels];
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
-        BilinearTap ty = bilinearTap(map.vStart + ((double)py - map.top) * map.vScale, texture.height, state.wrapV);
-        kernels.rows(mixed, texture.pixels + (size_t)ty.i0 * texture.width + reachFirst,
-            texture.pixels + (size_t)ty.i1 * texture.width + reachFirst, reach, ty.weight);
+        BilinearTap ty = rowTap(py);
+        kernels.rows(mixed, view.at(reachFirst, ty.i0), view.at(reachFirst, ty.i1), reach, ty.weight);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
@@ -400,9 +424,12 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         int limit;
         int count;
         SpanRow rows[64];
+        Batch(const RasterState& s, uint32_t texelOr, uint32_t mul, int rowLimit, SpanRowsKernel rowsKernel)
+            : state(s), srcOr(texelOr), colour(mul), kernel(rowsKernel), limit(rowLimit), count(0)
+        {
+        }
         Batch(const RasterState& s, uint32_t texelOr, uint32_t mul, int rowLimit)
-            : state(s), srcOr(texelOr), colour(mul), kernel(spanRowsKernel(bestSpanIsa(), texelOr, mul, s.blend)),
-              limit(rowLimit), count(0)
+            : Batch(s, texelOr, mul, rowLimit, spanRowsKernel(bestSpanIsa(), texelOr, mul, s.blend))
         {
         }
         void add(uint32_t* dst, const uint32_t* src, int n)
@@ -424,13 +451,15 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     const int batchRows = texture.pixels == target.pixels || columns >= prefetchColumns ? 1 : 64;
     Batch batch(state, state.texelOr, colour, batchRows);
 
-    if (!texture.pixels) {
-        for (int64_t py = rowFirst; py < rowEnd; ++py) {
-            uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-            for (int k = 0; k < columns; k += chunkPixels)
-                batch.add(row + k, whiteTexels, std::min(chunkPixels, columns - k));
-        }
-        batch.flush();
+    // Without a texture, or from one of a single texel value, every pixel
+    // blends the same texel whatever the filter and addressing: it is never
+    // read from the texture.
+    if (!texture.pixels || texture.uniform) {
+        const uint32_t texel = texture.pixels ? texture.uniformTexel : 0xFFFFFFFFu;
+        Batch one(state, state.texelOr, colour, 64, oneTexelRowsKernel(bestSpanIsa(), state.blend));
+        for (int64_t py = rowFirst; py < rowEnd; ++py)
+            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns);
+        one.flush();
         return true;
     }
 
@@ -482,13 +511,39 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         uint32_t* gathered = contiguous ? nullptr : scratch<uint32_t>().reserve((size_t)columns);
         if (!contiguous && !gathered)
             return true;
+        // Clamped, the texture rows read run on with the target rows;
+        // wrapped, they may turn at any row.
+        const int colBase = cols[0];
+        int colLow = colBase, colHigh = contiguous ? colBase + columns - 1 : colBase;
+        if (!contiguous)
+            for (int k = 0; k < columns; ++k) {
+                colLow = std::min(colLow, cols[k]);
+                colHigh = std::max(colHigh, cols[k]);
+            }
+        const int firstTy = textureRow(rowFirst), lastTy = textureRow(rowEnd - 1);
+        const TexelRows view = texelRows(texture, colLow, colHigh,
+            state.wrapV ? unknownRow : std::min(firstTy, lastTy), state.wrapV ? unknownRow : std::max(firstTy, lastTy));
+        if (!contiguous && view.left != 0)
+            for (int k = 0; k < columns; ++k)
+                cols[k] -= view.left;
+        // Narrow rows that run down the texture one by one, with no spans to
+        // skip by and nothing asked for ahead, only step their pointers.
+        const bool rowsRunOn = rowSteps && rowBase + rowFirst >= 0 && rowBase + rowEnd <= texture.height;
+        if (contiguous && !skipClear && rowsRunOn && columns < prefetchColumns) {
+            const uint32_t* src = view.at(colBase, firstTy);
+            uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
+            for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                batch.add(row, src, columns);
+            batch.flush();
+            return true;
+        }
         int gatheredTy = -1;
         // Texture rows of the next row and of the one after.
-        int nextTy = textureRow(rowFirst), aheadTy = textureRow(rowFirst + 1);
+        int nextTy = firstTy, aheadTy = textureRow(rowFirst + 1);
         for (int64_t py = rowFirst; py < rowEnd; ++py) {
             const int ty = nextTy;
             nextTy = aheadTy;
-            const uint32_t* src = texture.pixels + (size_t)ty * texture.width + cols[0];
+            const uint32_t* src = view.at(colBase, ty);
             uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
             if (py + 2 < rowEnd) {
                 aheadTy = textureRow(py + 2);
@@ -500,11 +555,11 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                     // takes the rest of a long row.
                     int from = 0, to = columns;
                     if (skipClear) {
-                        from = std::max(0, spans[aheadTy].visibleFirst - cols[0]);
-                        to = std::min(columns, spans[aheadTy].visibleEnd - cols[0]);
+                        from = std::max(0, spans[aheadTy].visibleFirst - colBase);
+                        to = std::min(columns, spans[aheadTy].visibleEnd - colBase);
                     }
                     to = std::min(to, from + 256);
-                    const char* next = (const char*)(texture.pixels + (size_t)aheadTy * texture.width + cols[0]);
+                    const char* next = (const char*)view.at(colBase, aheadTy);
                     const char* nextRow = (const char*)(row + 2 * (size_t)target.width);
                     for (int offset = from * 4; offset < to * 4; offset += 64) {
                         __builtin_prefetch(next + offset);
@@ -514,9 +569,9 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             }
             if (skipClear) {
                 const TexelSpan& span = spans[ty];
-                int from = std::max(0, span.visibleFirst - cols[0]), to = std::min(columns, span.visibleEnd - cols[0]);
-                int opaqueFrom = std::max(from, span.opaqueFirst - cols[0]);
-                int opaqueTo = std::min(to, span.opaqueEnd - cols[0]);
+                int from = std::max(0, span.visibleFirst - colBase), to = std::min(columns, span.visibleEnd - colBase);
+                int opaqueFrom = std::max(from, span.opaqueFirst - colBase);
+                int opaqueTo = std::min(to, span.opaqueEnd - colBase);
                 bool split = splitOpaque && opaqueFrom < opaqueTo && (!copyOpaque || opaqueTo - opaqueFrom >= longRun);
                 if (!split) {
                     batch.add(row + from, src + from, to - from);
@@ -538,7 +593,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             // gathered once for them (drawn into itself, each row reads what
             // the rows before it left).
             if (ty != gatheredTy || texture.pixels == target.pixels) {
-                scaledRowKernels().points(gathered, src - cols[0], cols, columns, texture.width);
+                scaledRowKernels().points(gathered, view.at(view.left, ty), cols, columns, view.width);
                 gatheredTy = ty;
             }
             blendSpan(row, gathered, columns, state.texelOr, colour, state.blend);

@@ -37,11 +37,26 @@ struct TexelSpan {
     int opaqueEnd;
 };
 
+// A packed copy of a texture's texels [left, left + width) x [top, top +
+// height), rows `pitch` texels apart: a draw that reads only texels inside it
+// reads fewer cache lines and pages than from the texture's own long rows.
+struct PackedTexels {
+    const uint32_t* pixels; // null: no copy
+    int left;
+    int top;
+    int width;
+    int height;
+    int pitch;
+};
+
 struct RasterTexture {
     const uint32_t* pixels; // null: every texel reads opaque white
     int width;
     int height;
     const TexelSpan* spans; // null when unknown
+    PackedTexels packed; // its pixels null when there is none
+    bool uniform; // every texel is uniformTexel
+    uint32_t uniformTexel;
 };
 
 struct RasterState {

@@ -40,6 +40,11 @@ public:
     PixelSummary summary = PixelSummary::Unscanned;
     bool opaque = false; // every pixel has alpha 255 (when Known)
     TexelSpan* spans = nullptr; // per row (when Known)
+    bool uniform = false; // every pixel is uniformTexel (when Known)
+    uint32_t uniformTexel = 0;
+    PackedTexels packed = {}; // a copy of the visible texels (when Known and worth it)
+    uint32_t* packedPixels = nullptr; // its buffer, kept across scans
+    size_t packedCapacity = 0; // texels
     UINT rescanTop = 0; // rows [rescanTop, rescanBottom) changed since the last scan (when Unknown)
     UINT rescanBottom = 0;
     bool locked = false;
@@ -126,6 +131,10 @@ void softRowsWritten(SoftSurface* surface, UINT top, UINT bottom);
 // Scans the pixels once after a change; false / null when not scanned.
 bool softSurfaceOpaque(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);
+// What a draw from the level may know of its texels: its spans, its packed
+// copy and whether it holds one texel value (none for a null level or
+// pixels not scanned).
+void softScannedTexels(SoftSurface* surface, RasterTexture& texture);
 
 // Device helpers (device.cpp).
 void softSetDefaultStates(SoftDevice* device);

@@ -158,7 +158,33 @@ void blendRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mu
         }
 }
 
+void oneTexelRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+{
+    for (const SpanRow* row = rows; row < rows + count; ++row) {
+        uint32_t s = row->src[0] | srcOr;
+        if (mul != 0xFFFFFFFFu)
+            s = modulatePixel(s, mul);
+        for (int i = 0; i < row->n; ++i)
+            row->dst[i] = blendPixel(s, row->dst[i], blend);
+    }
+}
+
 } // namespace
+
+SpanRowsKernel oneTexelRowsKernel(SpanIsa isa, const BlendSetup& blend)
+{
+#if defined(__SSE2__)
+    const SpanKernel kernels[] = {SpanKernel::ReplaceOneTexel, SpanKernel::OverOneTexel, SpanKernel::AddOneTexel};
+    if (isa != SpanIsa::Scalar && blend.kind != BlendKind::General) {
+        const SpanKernel kernel = kernels[(int)blend.kind];
+        return isa == SpanIsa::Avx2 ? spanRowsKernelAvx2(kernel) : spanRowsKernelOf<Sse2>(kernel);
+    }
+#else
+    (void)isa;
+#endif
+    (void)blend;
+    return oneTexelRowsScalar;
+}
 
 SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
 {

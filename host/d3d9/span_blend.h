@@ -59,3 +59,6 @@ void blendSpanWith(
 using SpanRowsKernel = void (*)(
     const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
 SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+// The same for rows whose texels are all src[0]: each row is blended as
+// blendSpanWith would blend n copies of it, without reading more texels.
+SpanRowsKernel oneTexelRowsKernel(SpanIsa isa, const BlendSetup& blend);

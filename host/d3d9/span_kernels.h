@@ -17,6 +17,9 @@ enum class SpanKernel {
     Add,
     AddModulated,
     OverConstant, // opaque texels at one opacity, colour unmodulated
+    ReplaceOneTexel, // every texel of a row is its src[0]
+    OverOneTexel,
+    AddOneTexel,
 };
 
 // The kernel that blends rows eight pixels at a time.
@@ -146,6 +149,61 @@ template <typename T> void overConstantGroups(const SpanRow* rows, int count, ui
     });
 }
 
+// Runs group(dst, io) over whole groups of T::width pixels of a row, then
+// over its last pixels as one group.
+template <typename T, typename Group> void overTargetRow(uint32_t* dst, int n, const Group& group)
+{
+    const WholeGroup<T> whole;
+    int i = 0;
+    for (; i + T::width <= n; i += T::width)
+        group(dst + i, whole);
+    if (i < n)
+        group(dst + i, PartGroup<T>{T::part(n - i)});
+}
+
+// Rows of one texel each: it is modulated once a row, and what it adds to
+// each channel (its share of the sum before rounding, or, added, its rounded
+// share) is worked out once, so every pixel costs a multiply of the target
+// at most.
+template <typename T, BlendKind kind>
+void oneTexelGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
+{
+    using V = typename T::V;
+    for (const SpanRow* row = rows; row < rows + count; ++row) {
+        uint32_t s = row->src[0] | srcOr;
+        if (mul != 0xFFFFFFFFu)
+            s = modulatePixel(s, mul);
+        const uint32_t a = s >> 24;
+        if (kind == BlendKind::Replace || (kind == BlendKind::Over && a == 255)) {
+            const V fill = T::splat32(s);
+            overTargetRow<T>(row->dst, row->n, [&](uint32_t* to, const auto& io) { io.store(to, fill); });
+            continue;
+        }
+        if (a == 0)
+            continue;
+        if (kind == BlendKind::Add) {
+            uint32_t share = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                share |= div255(((s >> shift) & 255) * a) << shift;
+            const V shares = T::splat32(share);
+            overTargetRow<T>(row->dst, row->n,
+                [&](uint32_t* to, const auto& io) { io.store(to, T::addSaturated8(io.load(to), shares)); });
+            continue;
+        }
+        // Over: channel c becomes (s_c a + 128 + d_c (255 - a)) x 257 / 65536.
+        uint64_t sums = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            sums |= (uint64_t)(((s >> shift) & 255) * a + 128) << (2 * shift);
+        const V share = T::splat64(sums), ia16 = T::splat16((uint16_t)(255 - a)), round = T::splat16(257);
+        overTargetRow<T>(row->dst, row->n, [&](uint32_t* to, const auto& io) {
+            const V d = io.load(to);
+            const V rlo = T::mulHigh(T::add(T::mul(T::lo(d), ia16), share), round);
+            const V rhi = T::mulHigh(T::add(T::mul(T::hi(d), ia16), share), round);
+            io.store(to, T::pack(rlo, rhi));
+        });
+    }
+}
+
 template <typename T> SpanRowsKernel spanRowsKernelOf(SpanKernel kernel)
 {
     switch (kernel) {
@@ -156,6 +214,9 @@ template <typename T> SpanRowsKernel spanRowsKernelOf(SpanKernel kernel)
     case SpanKernel::Add: return blendGroups<T, BlendKind::Add, false>;
     case SpanKernel::AddModulated: return blendGroups<T, BlendKind::Add, true>;
     case SpanKernel::OverConstant: return overConstantGroups<T>;
+    case SpanKernel::ReplaceOneTexel: return oneTexelGroups<T, BlendKind::Replace>;
+    case SpanKernel::OverOneTexel: return oneTexelGroups<T, BlendKind::Over>;
+    case SpanKernel::AddOneTexel: return oneTexelGroups<T, BlendKind::Add>;
     }
     return nullptr;
 }

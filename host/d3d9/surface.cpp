@@ -1,4 +1,5 @@
 // Surfaces and textures: CPU pixel buffers with Windows-style locking.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,14 +185,16 @@ namespace {
 
 // One row's spans. Most rows of a text layer are empty and most rows of a
 // picture are opaque: one pass over the row that the compiler vectorises
-// settles those, only the others are walked texel by texel.
-TexelSpan scanRow(const uint32_t* row, int width)
+// settles those, only the others are walked texel by texel. `same` tells
+// whether every texel of the row is the first one.
+TexelSpan scanRow(const uint32_t* row, int width, bool& same)
 {
     uint32_t any = 0, all = 0xFFFFFFFFu;
     for (int x = 0; x < width; ++x) {
         any |= row[x];
         all &= row[x];
     }
+    same = any == all;
     if (any >> 24 == 0)
         return TexelSpan{0, 0, 0, 0};
     if (all >> 24 == 255)
@@ -213,6 +216,78 @@ TexelSpan scanRow(const uint32_t* row, int width)
     return span;
 }
 
+// The smallest rectangle that holds every visible texel (empty when none).
+PackedTexels visibleRectangle(const SoftSurface* s)
+{
+    int left = (int)s->width, right = 0, top = -1, bottom = 0;
+    for (UINT y = 0; y < s->height; ++y) {
+        const TexelSpan& span = s->spans[y];
+        if (span.visibleFirst >= span.visibleEnd)
+            continue;
+        left = std::min(left, span.visibleFirst);
+        right = std::max(right, span.visibleEnd);
+        if (top < 0)
+            top = (int)y;
+        bottom = (int)y + 1;
+    }
+    if (top < 0)
+        return PackedTexels{};
+    return PackedTexels{nullptr, left, top, right - left, bottom - top, (right - left + 15) / 16 * 16};
+}
+
+// A copy pays where the visible texels use much less than their rows: a draw
+// then reads whole cache lines and pages of texels it never uses, and the
+// hardware prefetcher runs on past each row's end. From three quarters of a
+// row on, the bytes saved no longer cover the copy's own memory and upkeep;
+// a level below 64 KB stays in the caches between frames either way.
+bool copyPays(const SoftSurface* s, const PackedTexels& visible)
+{
+    return visible.width > 0 && (size_t)visible.width * 4 <= (size_t)s->width * 3
+        && (size_t)s->width * s->height * 4 >= 64u << 10;
+}
+
+void dropPackedCopy(SoftSurface* s)
+{
+    free(s->packedPixels);
+    s->packedPixels = nullptr;
+    s->packedCapacity = 0;
+    s->packed = PackedTexels{};
+}
+
+// Brings the packed copy up to date after rows [top, bottom) were scanned:
+// while the visible rectangle stays, only those rows are copied again.
+void updatePackedCopy(SoftSurface* s, UINT top, UINT bottom)
+{
+    PackedTexels visible = visibleRectangle(s);
+    if (!copyPays(s, visible)) {
+        dropPackedCopy(s);
+        return;
+    }
+    const PackedTexels& was = s->packed;
+    const bool same = was.pixels && was.left == visible.left && was.top == visible.top && was.width == visible.width
+        && was.height == visible.height;
+    if (!same) {
+        const size_t texels = (size_t)visible.pitch * visible.height;
+        if (texels > s->packedCapacity || texels < s->packedCapacity / 2) {
+            dropPackedCopy(s);
+            // Rows start on cache lines; the padding past each row is never drawn.
+            s->packedPixels = (uint32_t*)aligned_alloc(64, texels * 4);
+            if (!s->packedPixels)
+                return;
+            memset(s->packedPixels, 0, texels * 4);
+            s->packedCapacity = texels;
+        }
+        top = 0;
+        bottom = s->height;
+    }
+    visible.pixels = s->packedPixels;
+    const UINT from = std::max(top, (UINT)visible.top), to = std::min(bottom, (UINT)(visible.top + visible.height));
+    for (UINT y = from; y < to; ++y)
+        memcpy(s->packedPixels + (size_t)(y - visible.top) * visible.pitch,
+            s->pixels + (size_t)y * s->width + visible.left, (size_t)visible.width * 4);
+    s->packed = visible;
+}
+
 void scan(SoftSurface* s)
 {
     if (!s->spans) {
@@ -224,12 +299,24 @@ void scan(SoftSurface* s)
         s->summary = PixelSummary::Unscanned;
         return;
     }
-    for (UINT y = s->rescanTop; y < s->rescanBottom; ++y)
-        s->spans[y] = scanRow(s->pixels + (size_t)y * s->width, (int)s->width);
+    // One value everywhere stays known through a partial rescan only where
+    // every row rescanned holds it still.
+    const bool whole = s->rescanTop == 0 && s->rescanBottom == s->height;
+    bool uniform = whole || s->uniform;
+    const uint32_t value = whole ? s->pixels[0] : s->uniformTexel;
+    for (UINT y = s->rescanTop; y < s->rescanBottom; ++y) {
+        const uint32_t* row = s->pixels + (size_t)y * s->width;
+        bool same = false;
+        s->spans[y] = scanRow(row, (int)s->width, same);
+        uniform = uniform && same && row[0] == value;
+    }
+    s->uniform = uniform;
+    s->uniformTexel = value;
     bool opaque = true;
     for (UINT y = 0; y < s->height && opaque; ++y)
         opaque = s->spans[y].opaqueFirst == 0 && s->spans[y].opaqueEnd == (int)s->width;
     s->opaque = opaque;
+    updatePackedCopy(s, s->rescanTop, s->rescanBottom);
     s->rescanTop = s->rescanBottom = 0;
     s->summary = PixelSummary::Known;
 }
@@ -252,6 +339,21 @@ const TexelSpan* softSurfaceSpans(SoftSurface* s)
     if (s->summary == PixelSummary::Unknown)
         scan(s);
     return s->summary == PixelSummary::Known ? s->spans : nullptr;
+}
+
+void softScannedTexels(SoftSurface* s, RasterTexture& texture)
+{
+    texture.spans = s ? softSurfaceSpans(s) : nullptr;
+    texture.packed = PackedTexels{};
+    texture.uniform = false;
+    texture.uniformTexel = 0;
+    if (!texture.spans)
+        return;
+    const D3dHostState& host = d3dHostState();
+    if (host.packedTexels)
+        texture.packed = s->packed;
+    texture.uniform = s->uniform && host.uniformTexels;
+    texture.uniformTexel = s->uniformTexel;
 }
 
 SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
@@ -281,6 +383,7 @@ void softDeleteSurface(SoftSurface* s)
 {
     softFlushFor(s);
     free(s->spans);
+    free(s->packedPixels);
     releasePixels(s->pixels, (size_t)s->width * s->height);
     free(s->lock16);
     delete s;

@@ -16,6 +16,8 @@ void setDefaults(D3dHostState& s)
     s.log.clear();
     s.presentCount = 0;
     s.immediateDevice = false;
+    s.packedTexels = true;
+    s.uniformTexels = true;
 }
 
 std::vector<uint32_t> packedPixels(SoftSurface* s, UINT* width, UINT* height)
@@ -112,6 +114,20 @@ void d3dTestSetMaxTextureSize(DWORD size) { d3dHostState().maxTextureSize = size
 void d3dTestSetDevCaps(DWORD devCaps) { d3dHostState().devCaps = devCaps; }
 
 void d3dTestSetImmediate(bool immediate) { d3dHostState().immediateDevice = immediate; }
+
+void d3dTestSetPackedTexels(bool on) { d3dHostState().packedTexels = on; }
+
+void d3dTestSetUniformTexels(bool on) { d3dHostState().uniformTexels = on; }
+
+bool d3dTestPackedRect(IDirect3DTexture9* texture, RECT* rect)
+{
+    SoftTexture* t = soft(texture);
+    SoftSurface* s = t && t->levelCount > 0 ? t->levels[0] : nullptr;
+    if (!s || !softSurfaceSpans(s) || !s->packed.pixels)
+        return false;
+    *rect = RECT{s->packed.left, s->packed.top, s->packed.left + s->packed.width, s->packed.top + s->packed.height};
+    return true;
+}
 
 void d3dTestSetDesktopMode(UINT width, UINT height, D3DFORMAT format)
 {

@@ -38,7 +38,7 @@ std::vector<uint32_t> draw(const ScaledQuadCase& c, bool asRectangle)
     std::vector<uint32_t> pixels((size_t)W * H, 0xFF808080u);
     const std::vector<uint32_t> t = texels();
     RasterTarget target{pixels.data(), W, H, 0, 0, W, H};
-    RasterTexture texture{t.data(), TW, TH, nullptr};
+    RasterTexture texture{t.data(), TW, TH, nullptr, {}, false, 0};
     const RasterState state = linearQuadState(c.wrap, c.fade);
     const uint32_t colour = c.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
     const RasterVertex v[4] = {{c.left, c.top, 1, c.u0, c.v0, colour},
@@ -77,6 +77,58 @@ TEST(RasterizerTest, ScaledRectangleMatchesTheTrianglePath)
             for (int shift = 0; shift < 32; shift += 8)
                 worst = std::max(worst, std::abs((int)((fast[i] >> shift) & 255) - (int)((general[i] >> shift) & 255)));
         EXPECT_LE(worst, 1);
+        EXPECT_NE(fast, std::vector<uint32_t>((size_t)W * H, 0xFF808080u));
+    }
+}
+
+// Unscaled point-sampled rectangles, narrow and wide, whose rows run down the
+// texture or are clamped at its ends, give the triangle path's pixels
+// exactly.
+TEST(RasterizerTest, UnscaledRectanglesMatchTheTrianglePath)
+{
+    struct Case {
+        int x, y, w, h; // pixels
+        int u, v; // the texel drawn at (x, y)
+        bool fade;
+    };
+    const Case cases[] = {
+        {4, 3, 16, 40, 2, 5, false}, // narrow, inside
+        {4, 3, 16, 60, 2, -7, false}, // narrow, clamped above the first row
+        {4, 3, 16, 40, 2, -1, false}, // narrow, one row above it
+        {4, 3, 16, 40, 2, 30, true}, // narrow, clamped past the last row, faded
+        {4, 3, 16, 50, 2, 14, false}, // narrow, down to the last row exactly
+        {4, 3, 16, 50, 2, 15, false}, // narrow, one row past it
+        {1, 2, 80, 60, 0, -3, false}, // wide, clamped above
+        {1, 2, 80, 40, 5, 30, true}, // wide, clamped below, faded
+        {70, 1, 16, 60, -4, 2, false}, // narrow, clamped left
+    };
+    // Sizes of powers of two, as the engine's: texture coordinates of whole
+    // texels are then exact.
+    const int tw = 128, th = 64;
+    std::vector<uint32_t> t((size_t)tw * th);
+    uint32_t seed = 11;
+    for (uint32_t& p : t) {
+        seed = seed * 1103515245u + 12345u;
+        p = seed ^ (seed >> 13) * 2654435761u;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " from texel " << c.u << ", " << c.v);
+        const RasterState state{c.fade ? blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA)
+                                       : blendSetup(FALSE, 0, 0),
+            0, 0, false, false, false, false, D3DCULL_NONE};
+        const uint32_t colour = c.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
+        const float l = (float)c.x - 0.5f, r = l + (float)c.w, top = (float)c.y - 0.5f, b = top + (float)c.h;
+        const float u0 = (float)c.u / tw, u1 = (float)(c.u + c.w) / tw;
+        const float v0 = (float)c.v / th, v1 = (float)(c.v + c.h) / th;
+        const RasterVertex v[4] = {{l, top, 1, u0, v0, colour}, {r, top, 1, u1, v0, colour},
+            {l, b, 1, u0, v1, colour}, {r, b, 1, u1, v1, colour}};
+        const RasterTexture texture{t.data(), tw, th, nullptr, {}, false, 0};
+        std::vector<uint32_t> fast((size_t)W * H, 0xFF808080u), general = fast;
+        rasterQuad({fast.data(), W, H, 0, 0, W, H}, texture, state, v);
+        const RasterTarget target{general.data(), W, H, 0, 0, W, H};
+        rasterTriangle(target, texture, state, v[0], v[1], v[2]);
+        rasterTriangle(target, texture, state, v[2], v[1], v[3]);
+        EXPECT_EQ(fast, general);
         EXPECT_NE(fast, std::vector<uint32_t>((size_t)W * H, 0xFF808080u));
     }
 }

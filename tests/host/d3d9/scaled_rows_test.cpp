@@ -213,7 +213,7 @@ std::vector<uint32_t> drawn(const BilinearQuad& q, const std::vector<uint32_t>& 
 {
     std::vector<uint32_t> pixels((size_t)TargetWidth * TargetHeight, 0xFF808080u);
     RasterTarget target{pixels.data(), TargetWidth, TargetHeight, 0, 0, TargetWidth, TargetHeight};
-    RasterTexture raster{t.data(), q.textureWidth, q.textureHeight, nullptr};
+    RasterTexture raster{t.data(), q.textureWidth, q.textureHeight, nullptr, {}, false, 0};
     const uint32_t colour = q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
     const RasterVertex v[4] = {{q.left, q.top, 1, q.u0, q.v0, colour}, {q.right, q.top, 1, q.u1, q.v0, colour},
         {q.left, q.bottom, 1, q.u0, q.v1, colour}, {q.right, q.bottom, 1, q.u1, q.v1, colour}};

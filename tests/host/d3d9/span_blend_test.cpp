@@ -15,6 +15,13 @@ struct BlendCase {
     DWORD dest;
 };
 
+const BlendCase Blends[] = {
+    {"replace", FALSE, D3DBLEND_ONE, D3DBLEND_ZERO},
+    {"over", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+    {"add", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+    {"general", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_INVSRCALPHA},
+};
+
 // Texels whose alpha runs through the values where rounding and the
 // transparent and opaque shortcuts turn, in runs of `run` texels so that
 // whole vector groups of one alpha occur as well as mixed ones.
@@ -46,12 +53,6 @@ std::vector<uint32_t> target(int count)
 // pixels around each span alone.
 TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
 {
-    const BlendCase blends[] = {
-        {"replace", FALSE, D3DBLEND_ONE, D3DBLEND_ZERO},
-        {"over", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-        {"add", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-        {"general", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_INVSRCALPHA},
-    };
     const uint32_t ors[] = {0, 0xFF000000u, 0x00FFFFFFu};
     const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xCCFFFFFFu, 0xFF7F3F1Fu, 0x01FEFF00u, 0x00FFFFFFu};
     const int runs[] = {1, 3, 8, 16};
@@ -60,7 +61,7 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
         isas.push_back(SpanIsa::Avx2);
     const int maxWidth = 67, margin = 8;
     for (SpanIsa isa : isas)
-        for (const BlendCase& b : blends)
+        for (const BlendCase& b : Blends)
             for (uint32_t srcOr : ors)
                 for (uint32_t mul : muls)
                     for (int run : runs) {
@@ -101,6 +102,45 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
                         spanRowsKernel(isa, srcOr, mul, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
                         ASSERT_EQ(got, expected);
                     }
+}
+
+// Rows of one texel each (a texture of one value, or none) give the bytes
+// of the scalar blend of as many copies of that texel, for every width,
+// start, alpha and blend, and leave the pixels around each row alone.
+TEST(SpanBlendTest, OneTexelRowsGiveTheBytesOfItsCopies)
+{
+    const uint32_t ors[] = {0, 0xFF000000u, 0x00FFFFFFu};
+    const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF7F3F1Fu, 0x01FEFF00u, 0x00FFFFFFu};
+    const uint32_t texels[] = {0x00FFFFFFu, 0x01FF80C0u, 0x7F123456u, 0x80FEDCBAu, 0xFE00FF01u, 0xFF3060C0u,
+        0xFFFFFFFFu};
+    std::vector<SpanIsa> isas = {SpanIsa::Scalar, SpanIsa::Sse2};
+    if (bestSpanIsa() == SpanIsa::Avx2)
+        isas.push_back(SpanIsa::Avx2);
+    const int maxWidth = 67, margin = 8, line = maxWidth + 2 * margin;
+    for (SpanIsa isa : isas)
+        for (const BlendCase& b : Blends)
+            for (uint32_t srcOr : ors)
+                for (uint32_t mul : muls) {
+                    SCOPED_TRACE(testing::Message() << "isa " << (int)isa << " " << b.name << " or " << std::hex
+                                                    << srcOr << " mul " << mul);
+                    const BlendSetup blend = blendSetup(b.enabled, b.src, b.dest);
+                    std::vector<uint32_t> expected = target(line * maxWidth * 4 * 7);
+                    std::vector<uint32_t> got = expected;
+                    std::vector<SpanRow> rows;
+                    std::vector<uint32_t> copies(maxWidth);
+                    for (const uint32_t& texel : texels) {
+                        copies.assign(maxWidth, texel);
+                        for (int width = 1; width <= maxWidth; ++width)
+                            for (int start = 0; start < 4; ++start) {
+                                const size_t at = (size_t)(rows.size() * line + margin + start);
+                                blendSpanWith(SpanIsa::Scalar, expected.data() + at, copies.data(), width, srcOr, mul,
+                                    blend);
+                                rows.push_back({got.data() + at, &texel, width});
+                            }
+                    }
+                    oneTexelRowsKernel(isa, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
+                    ASSERT_EQ(got, expected);
+                }
 }
 
 } // namespace
