@@ -254,8 +254,8 @@ void dropPackedCopy(SoftSurface* s)
     s->packed = PackedTexels{};
 }
 
-// Brings the packed copy up to date after rows [top, bottom) were scanned:
-// while the visible rectangle stays, only those rows are copied again.
+// Brings the packed copy up to date after rows [top, bottom) changed: while
+// the visible rectangle stays, only those rows are copied again.
 void updatePackedCopy(SoftSurface* s, UINT top, UINT bottom)
 {
     PackedTexels visible = visibleRectangle(s);
@@ -316,7 +316,9 @@ void scan(SoftSurface* s)
     for (UINT y = 0; y < s->height && opaque; ++y)
         opaque = s->spans[y].opaqueFirst == 0 && s->spans[y].opaqueEnd == (int)s->width;
     s->opaque = opaque;
-    updatePackedCopy(s, s->rescanTop, s->rescanBottom);
+    s->copyTop = s->copyTop < s->copyBottom ? std::min(s->copyTop, s->rescanTop) : s->rescanTop;
+    s->copyBottom = std::max(s->copyBottom, s->rescanBottom);
+    s->drawsSinceScan = 0;
     s->rescanTop = s->rescanBottom = 0;
     s->summary = PixelSummary::Known;
 }
@@ -341,6 +343,12 @@ const TexelSpan* softSurfaceSpans(SoftSurface* s)
     return s->summary == PixelSummary::Known ? s->spans : nullptr;
 }
 
+// The copy catches up once a level was drawn this many times unchanged: it
+// costs about what a few draws from it save, and levels written again for
+// every few draws (text pages in skip mode, typed text, movie frames) would
+// pay it for nothing.
+constexpr int drawsBeforeCopy = 8;
+
 void softScannedTexels(SoftSurface* s, RasterTexture& texture)
 {
     texture.spans = s ? softSurfaceSpans(s) : nullptr;
@@ -350,10 +358,21 @@ void softScannedTexels(SoftSurface* s, RasterTexture& texture)
     if (!texture.spans)
         return;
     const D3dHostState& host = d3dHostState();
-    if (host.packedTexels)
+    if (s->drawsSinceScan < drawsBeforeCopy && ++s->drawsSinceScan == drawsBeforeCopy)
+        softUpdatePackedCopy(s);
+    // Until then a copy made before the change is out of date.
+    if (host.packedTexels && s->copyTop >= s->copyBottom)
         texture.packed = s->packed;
     texture.uniform = s->uniform && host.uniformTexels;
     texture.uniformTexel = s->uniformTexel;
+}
+
+void softUpdatePackedCopy(SoftSurface* s)
+{
+    if (s->copyTop >= s->copyBottom)
+        return;
+    updatePackedCopy(s, s->copyTop, s->copyBottom);
+    s->copyTop = s->copyBottom = 0;
 }
 
 SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
