@@ -109,12 +109,22 @@ def all_sounds(folder, music_tool, scripts):
     os.makedirs(work, exist_ok=True)
     for name, path in sounds.music(work, music_tool):
         folder.place(name, path, "mus", "mus.pac" if name == "bgm_01" else None, ".snd")
+    placed = []  # (name, WAVE file, loose folder, archive or None)
     for name, path in sounds.voices(work, scripts):
-        folder.place(name, path, "voice", None if name.startswith("mina") else "vic.pac", ".wav")
+        if name in sounds.VOICE_TESTS:  # the settings play them as system sounds
+            placed.append((name, path, "sse", "sse.pac"))
+        else:
+            placed.append((name, path, "voice", None if name.startswith("mina") else "vic.pac"))
     for name, path in sounds.effects(work):
-        folder.place(name, path, "se", "se.pac" if name.startswith(("SEH", "se_rain")) else None, ".wav")
+        placed.append((name, path, "se", "se.pac" if name.startswith(("SEH", "se_rain")) else None))
     for name, path in sounds.system_sounds(work):
-        folder.place(name, path, "sse", "sse.pac", ".wav")
+        placed.append((name, path, "sse", "sse.pac"))
+    run_all([lambda path=path: sounds.encode_ogg(path) for _, path, _, archive in placed if archive])
+    for name, path, loose_folder, archive in placed:
+        if archive:
+            folder.place(name, sounds.ogg_path(path), loose_folder, archive, ".ogg")
+        else:
+            folder.place(name, path, loose_folder, None, ".wav")
     folder.place("op", sounds.movie(work), "movie", None, ".mpg")
 
 

@@ -154,6 +154,17 @@ def system_sounds(work):
         yield name, tone(os.path.join(work, name + ".wav"), notes, length)
 
 
+def ogg_path(path):
+    return os.path.splitext(path)[0] + ".ogg"
+
+
+def encode_ogg(path):
+    """The sound as Ogg Vorbis beside it: voices, effects and system sounds
+    inside an archive are read as Ogg Vorbis, loose ones as WAVE."""
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", path, "-c:a", "libvorbis", "-q:a", "5", ogg_path(path)],
+                   check=True)
+
+
 def movie(work):
     """A four-second movie: a zoom into the Mandelbrot set with a tone."""
     out = os.path.join(work, "op.mpg")

@@ -192,3 +192,14 @@ install = registry(["K\t" + key, "V\t%s\tDir\t1\t%s" % (key, b"/tmp\0".hex()),
 for target in ("registry", "updater_install"):
     put(target, "install", install)
     put(target, "user", registry(["K\tHKCU\\Software\\A", "V\tHKCU\\Software\\A\tN\t3\t0102"]))
+
+# The load screen: a style and size byte, then the heads of slot saves 1-4
+# (date fields and two 64-byte texts).
+def summary(date, first, second):
+    return struct.pack("<8H", *date) + first.ljust(64, b"\0")[:64] + second.ljust(64, b"\0")[:64]
+day = (2026, 12, 6, 19, 13, 5, 9, 250)
+put("slot_screen", "one", bytes([12 << 1]) + summary(day, "第一話".encode("cp932"), b" A"))
+put("slot_screen", "four", bytes([20 << 1 | 1]) + b"".join(
+    summary(day, ("章%d" % i).encode("cp932"), "あいう".encode("cp932")) for i in range(4)))
+# Texts that fill their fields, the first ending in a lead byte.
+put("slot_screen", "full", bytes([8 << 1]) + summary((65535,) * 8, b"\x82" * 64, b"x" * 64))

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Narrows `r` (null: the whole surface) to a valid rectangle of s, or fails.
 bool rectOf(const SoftSurface* s, const RECT* r, RECT& out)
 {
@@ -22,25 +21,21 @@ bool colourSurface(const SoftSurface* s, const SoftDevice* d)
     return s && s->pixels && s->device == d && !s->locked;
 }
 
-// The copies that read back or write from system memory run at once, after
-// whatever the frame has pending; the copy gives the pixels as the source's
-// format holds them.
-void copyRect(SoftSurface* src, const RECT& from, SoftSurface* dst, LONG dx, LONG dy)
+// A read back into system memory runs at once, after whatever the frame has
+// pending; the copy gives the pixels as the source's format holds them.
+void copyWhole(SoftSurface* src, SoftSurface* dst)
 {
     softFlushFor(src);
     softFlushFor(dst);
     softPixelsWritten(dst, false);
     ++dst->outsideWrites;
-    LONG w = from.right - from.left;
-    for (LONG y = from.top; y < from.bottom; ++y) {
-        const uint32_t* in = src->pixels + (size_t)y * src->width + from.left;
-        uint32_t* out = dst->pixels + (size_t)(dy + y - from.top) * dst->width + dx;
-        if (src->format == D3DFMT_A8R8G8B8)
-            memcpy(out, in, (size_t)w * 4);
-        else
-            for (LONG x = 0; x < w; ++x)
-                out[x] = pixelAsStored(src->format, in[x]);
+    size_t count = (size_t)src->width * src->height;
+    if (src->format == D3DFMT_A8R8G8B8) {
+        memcpy(dst->pixels, src->pixels, count * 4);
+        return;
     }
+    for (size_t i = 0; i < count; ++i)
+        dst->pixels[i] = pixelAsStored(src->format, src->pixels[i]);
 }
 
 } // namespace
@@ -116,7 +111,9 @@ HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* sourceSurface, const 
     if (dx < 0 || dy < 0 || (int64_t)dx + (from.right - from.left) > (int64_t)dst->width
         || (int64_t)dy + (from.bottom - from.top) > (int64_t)dst->height)
         return D3DERR_INVALIDCALL;
-    copyRect(src, from, dst, dx, dy);
+    // Recorded like StretchRect: the source's next lock runs it first.
+    softRecordCopy(d, src, {(int)from.left, (int)from.top, (int)from.right, (int)from.bottom}, dst,
+        {(int)dx, (int)dy, (int)(dx + from.right - from.left), (int)(dy + from.bottom - from.top)});
     return D3D_OK;
 }
 
@@ -132,7 +129,6 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, I
         || dst->pool != D3DPOOL_SYSTEMMEM || src->width != dst->width || src->height != dst->height
         || src->format != dst->format)
         return D3DERR_INVALIDCALL;
-    RECT all{0, 0, (LONG)src->width, (LONG)src->height};
-    copyRect(src, all, dst, 0, 0);
+    copyWhole(src, dst);
     return D3D_OK;
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr size_t pendingLimit = 8192;
 // Surfaces one frame may touch and still be compared with the last one.
 constexpr int touchLimit = 32;
+// How many of the last commands are looked at for writes overwritten unseen.
+constexpr size_t deadScanLimit = 16384;
 constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
 bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
@@ -127,10 +129,56 @@ void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
     }
 }
 
+struct Overwrite {
+    uint64_t serial;
+    FrameRect rect; // what later commands overwrite before any reads it
+};
+
+Overwrite* overwriteOf(Overwrite* items, int count, uint64_t serial)
+{
+    for (int i = 0; i < count; ++i)
+        if (items[i].serial == serial)
+            return &items[i];
+    return nullptr;
+}
+
+// Writes that a later clear or copy of their surface overwrites whole before
+// any command reads them leave nothing in the frame: pending ones need not
+// run, and none counts when frames are compared (what a read back took from
+// them reaches the frame only through later uses of other surfaces). Blends
+// read only their own pixel, so writes elsewhere in between do not keep them
+// alive, and a dead command reads nothing. Marks only ever grow as the list
+// does.
+void markDead(FrameList& list)
+{
+    Overwrite items[touchLimit];
+    int count = 0;
+    size_t stop = list.commands.size() > deadScanLimit ? list.commands.size() - deadScanLimit : 0;
+    for (size_t i = list.commands.size(); i-- > stop;) {
+        FrameCommand& c = list.commands[i];
+        Overwrite* o = overwriteOf(items, count, c.target.serial);
+        if (o && inside(c.bounds, o->rect))
+            c.dead = true;
+        if (c.dead)
+            continue;
+        if (Overwrite* read = c.source.serial ? overwriteOf(items, count, c.source.serial) : nullptr)
+            read->rect = {0, 0, 0, 0};
+        if (c.kind == FrameCommandKind::Draw)
+            continue;
+        if (!o && count < touchLimit) {
+            o = &items[count++];
+            *o = {c.target.serial, {0, 0, 0, 0}};
+        }
+        if (o && !inside(c.bounds, o->rect))
+            o->rect = c.bounds;
+    }
+}
+
 void runPending(FrameList& list, const FrameRect& clip)
 {
     for (size_t i = list.executed; i < list.commands.size(); ++i)
-        run(list, list.commands[i], clip);
+        if (!list.commands[i].dead)
+            run(list, list.commands[i], clip);
     list.executed = list.commands.size();
 }
 
@@ -199,6 +247,8 @@ struct Touches {
 bool independent(const FrameList& list, Touches& touches)
 {
     for (const FrameCommand& c : list.commands) {
+        if (c.dead)
+            continue;
         if (c.source.serial && !touches.find(c.source.serial)) {
             if (touches.count == touchLimit)
                 return false;
@@ -229,7 +279,7 @@ FrameRect damage(const FrameRecorder& f)
     for (size_t i = 0; i < now.commands.size(); ++i) {
         const FrameCommand& a = now.commands[i];
         const FrameCommand& b = was.commands[i];
-        if (sameCommand(now, a, was, b))
+        if ((a.dead && b.dead) || sameCommand(now, a, was, b))
             continue;
         if (a.kind != b.kind || a.target.serial != b.target.serial)
             return everywhere;
@@ -240,7 +290,7 @@ FrameRect damage(const FrameRecorder& f)
     // A change spreads through every surface the frame writes and reads again.
     int spread = 0;
     for (const FrameCommand& c : now.commands) {
-        const Touch* t = c.source.serial ? touches.find(c.source.serial) : nullptr;
+        const Touch* t = c.source.serial && !c.dead ? touches.find(c.source.serial) : nullptr;
         if (!t || !t->written)
             continue;
         if (c.footprint < 0)
@@ -337,6 +387,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 
 void softFlush(SoftDevice* d)
 {
+    markDead(d->frames.current);
     runPending(d->frames.current, everywhere);
     ++d->frames.stamp;
 }
@@ -359,14 +410,19 @@ FrameRect softFinishFrame(SoftDevice* d)
 {
     FrameRecorder& f = d->frames;
     FrameRect whole = wholeOf(d->backBuffer);
+    FrameRect area = whole;
+    markDead(f.current);
     if (f.current.executed > 0) {
-        // Part of it ran early (pixels were read back): it is not compared.
-        softForgetLastFrame(d);
-        return whole;
+        // Part of it ran early (pixels were read back), so the rest runs in
+        // full. The next frame is still compared with this one: a surface
+        // written from outside meanwhile (a lock) changed the uses of it that
+        // this frame recorded before the write, so they count as changed.
+        runPending(f.current, everywhere);
+    } else {
+        area = damage(f);
+        if (!isEmpty(area))
+            runPending(f.current, area);
     }
-    FrameRect area = damage(f);
-    if (!isEmpty(area))
-        runPending(f.current, area);
     std::swap(f.current, f.last);
     f.lastValid = true;
     clear(f.current);

@@ -40,6 +40,9 @@ struct FrameCommand {
     uint32_t firstVertex; // Draw: into the list's vertices
     uint32_t vertexCount; // 4 for a quad, else 3 per triangle
     bool quad;
+    // A later clear or copy overwrites every pixel it writes before any
+    // command reads them: it does not run (unless it ran already).
+    bool dead;
 };
 
 struct FrameList {
@@ -56,7 +59,8 @@ struct FrameRecorder {
 };
 
 // Every command appended runs at the latest at Present; `deferred` false
-// (test control) runs it at once.
+// (test control) runs it at once. A clear or a copy marks the writes that it
+// overwrites whole before anything reads them as dead.
 void softRecordClear(SoftDevice* device, SoftSurface* target, FrameRect rect, uint32_t colour);
 void softRecordCopy(SoftDevice* device, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to);
 void softRecordDraw(SoftDevice* device, SoftSurface* target, SoftSurface* textureLevel, const RasterTarget& raster,
@@ -65,7 +69,7 @@ void softRecordDraw(SoftDevice* device, SoftSurface* target, SoftSurface* textur
 void softFlushFor(SoftSurface* surface);
 void softFlush(SoftDevice* device);
 // Runs what is pending; the next frame is not compared with this one (after
-// a loss, a Reset, or pixels read back in the middle of a frame).
+// a loss or a Reset).
 void softForgetLastFrame(SoftDevice* device);
 // At Present: runs what changed. Returns the changed rectangle of the back
 // buffer (empty: nothing changed).

@@ -6,6 +6,7 @@
 #include "host/backend/backend_ops.h"
 #include "host/backend/dialog_backend.h"
 #include "host/win32/dialog_state.h"
+#include "host/win32/key_state.h"
 #include "host/win32/window_table.h"
 
 namespace {
@@ -279,10 +280,13 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     const HostDialogBackendOps& backend = hostDialogBackendOps();
     procedure(window, WM_INITDIALOG, 0, param);
     if (!dialog.ended) {
+        HostKeySnapshot keys;
+        hostKeyStateModalBegin(&keys);
         ShowWindow(window, SW_SHOW);
         backend.opened(dialog);
         runLoop(dialog);
         backend.closed(dialog);
+        hostKeyStateModalEnd(keys);
     }
     INT_PTR result = dialog.result;
     DestroyWindow(window);

@@ -136,6 +136,19 @@ void hostKeyStateReset()
     captureWindow = nullptr;
 }
 
+void hostKeyStateModalBegin(HostKeySnapshot* snapshot)
+{
+    std::memcpy(snapshot->keys, fromMessages.keys, sizeof snapshot->keys);
+}
+
+void hostKeyStateModalEnd(const HostKeySnapshot& snapshot)
+{
+    for (int vk = 0; vk < 256; ++vk) {
+        const BYTE stillDown = snapshot.keys[vk] & fromMessages.keys[vk] & 0x80;
+        fromMessages.keys[vk] = (BYTE)(stillDown | (snapshot.keys[vk] & 0x01));
+    }
+}
+
 SHORT GetAsyncKeyState(int vk)
 {
     if (vk < 0 || vk > 0xFF)

@@ -16,6 +16,19 @@ void hostKeyStateReleaseAll();
 // Tests: back to the state at program load (all up, toggles off, no capture).
 void hostKeyStateReset();
 
+// A modal loop's keys are its own: what was typed into it must not reach the
+// program as presses once it closes (as the game's input would take a toggled
+// key for a press made since its last poll).
+struct HostKeySnapshot {
+    BYTE keys[256];
+};
+// The message state as a modal loop starts.
+void hostKeyStateModalBegin(HostKeySnapshot* snapshot);
+// As it ends: each key's toggle as it was at the start, and down only when it
+// was down then and still is (the key that closed the loop reads up; its
+// release comes later and changes nothing).
+void hostKeyStateModalEnd(const HostKeySnapshot& snapshot);
+
 // High bit 0x8000 while the key is down; low bit 1 when it went down since the
 // previous call for that key.
 SHORT GetAsyncKeyState(int vk);

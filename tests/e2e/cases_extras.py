@@ -1,10 +1,10 @@
 """The extra screens: the script-built choice screen with the mode menu bar,
 the gallery before and after the scene unlocked its pictures, its picture
-viewer, and the character viewer."""
+viewer and scene replay, and the character viewer."""
 import time
 
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game
+from harness import PAGE_TEXT, Game, different_pixels, wait_for
 
 # The menu's choices (demo/script/start.vsc), centred one under the other.
 MENU = {"scene": (400, 33), "map": (400, 91), "gallery": (400, 149), "chara": (400, 207)}
@@ -12,6 +12,7 @@ STREET = (420, 360)          # a place of the map
 BAR = (100, 20)              # the top strip: the mode menu bar shows there
 BAR_SETTINGS = (605, 20)     # its settings button
 NIGHT_SET = (160, 165)       # the gallery's first picture set
+SCENE_REPLAY = (640, 165)    # its scene
 COUNTS = "520x40+40+200"     # the seen counts of the picture sets ("%2d/%2d")
 NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
 
@@ -68,6 +69,18 @@ def case_extras(display):
     game.expect("gallery_viewer_night")
     game.click(400, 300)
     game.expect("gallery_unlocked_counts", crop=COUNTS)
+
+    # The scene replayed from the gallery, passed with Ctrl held, gives the
+    # gallery back at its end.
+    gallery = game.shot("gallery-before-replay")
+    game.click(*SCENE_REPLAY)
+    wait_for(lambda: different_pixels(game.shot("replay"), gallery) > 100000, "the replayed scene")
+    game.display.xdotool("windowfocus", game.window)
+    game.display.xdotool("keydown", "ctrl")
+    try:
+        game.expect("gallery_unlocked_counts", crop=COUNTS, patience=120)
+    finally:
+        game.display.xdotool("keyup", "ctrl")
     game.right_click()
     game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
 

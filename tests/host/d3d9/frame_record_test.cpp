@@ -22,10 +22,25 @@ enum class Story {
     MarkAnimates, // a small sprite changes its picture every frame
     TextureRelocked, // the background picture is written between frames
     TargetReadBack, // the screen target is read back inside a frame
+    TargetWrittenMidFrame, // the back buffer is locked and written between draws in frame 2
     StateChanged, // the blend of a draw changes from frame 3 on
     NoClear, // nothing clears the screen: draws pile up
     DeviceLostAndReset, // Present fails in frame 3, the device is reset
+    // Writes that a later copy or clear overwrites unread need not run:
+    ClearedThenCopiedWhole, // the screen target cleared (a new colour each frame), then copied over whole;
+                            // in frame 2 read back between the two
+    DrawsThenCopiedInPart, // moving sprites into the screen target, some of them copied over
+    ReadThenCopiedOver, // the screen target drawn from, then copied over and drawn again
+    SceneCopiedOverLater, // a moving scene captured, the back buffer cleared, then the capture copied over
 };
+
+// The stories whose frames all look alike although their calls change.
+bool looksUnchanged(Story story)
+{
+    return story == Story::Unchanged || story == Story::TargetReadBack || story == Story::TargetWrittenMidFrame
+        || story == Story::DeviceLostAndReset || story == Story::ClearedThenCopiedWhole
+        || story == Story::SceneCopiedOverLater;
+}
 
 struct Played {
     std::vector<std::vector<uint32_t>> frames; // each presented frame
@@ -48,6 +63,7 @@ protected:
     IDirect3DTexture9* mark = nullptr;
     IDirect3DTexture9* screen = nullptr; // a render target larger than the screen
     IDirect3DSurface9* screenSurface = nullptr;
+    IDirect3DSurface9* staging = nullptr; // system memory, the screen target's size
 
     void SetUp() override
     {
@@ -112,6 +128,50 @@ protected:
         ASSERT_EQ(screen->GetSurfaceLevel(0, &screenSurface), D3D_OK);
     }
 
+    void createStaging()
+    {
+        ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &staging, nullptr),
+            D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(staging->LockRect(&locked, nullptr, 0), D3D_OK);
+        uint32_t* p = (uint32_t*)locked.pBits;
+        for (UINT i = 0; i < 64 * 32; ++i)
+            p[i] = (i * 2246822519u) | 0x40000000u;
+        staging->UnlockRect();
+    }
+
+    void copyStaging(RECT from, LONG x, LONG y)
+    {
+        POINT at = {x, y};
+        ASSERT_EQ(device->UpdateSurface(staging, &from, screenSurface, &at), D3D_OK);
+    }
+
+    // The screen target between its capture and its drawing back.
+    void overwriteScreen(Story story, int k, Played& out)
+    {
+        if (story == Story::ClearedThenCopiedWhole) {
+            ASSERT_EQ(device->SetRenderTarget(0, screenSurface), D3D_OK);
+            ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | (uint32_t)(k * 0x10305), 0, 0),
+                D3D_OK);
+            ASSERT_EQ(device->SetRenderTarget(0, backBuffer()), D3D_OK);
+            if (k == 2)
+                out.readBacks.push_back(readBack());
+            copyStaging({0, 0, 64, 32}, 0, 0);
+        }
+        if (story == Story::DrawsThenCopiedInPart) {
+            // The copy covers 6..30 x 3..21: the first sprite lies inside
+            // it in even frames and across its left edge in odd ones, the
+            // second across its right edge, the third outside.
+            ASSERT_EQ(device->SetRenderTarget(0, screenSurface), D3D_OK);
+            sprite->Begin(D3DXSPRITE_ALPHABLEND);
+            drawSprite(mark, {0, 0, 12, 4}, k % 2 ? 0.0f : 8.0f + (float)(k % 3), 6);
+            drawSprite(picture, {0, 0, 16, 16}, 20.0f + (float)k, 12, 0xA0FFFFFF);
+            drawSprite(mark, {0, 0, 12, 4}, 4, 24.0f - (float)k);
+            sprite->End();
+            ASSERT_EQ(device->SetRenderTarget(0, backBuffer()), D3D_OK);
+            copyStaging({k, 0, k + 24, 18}, 6, 3);
+        }
+    }
     void engineStates()
     {
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -156,17 +216,35 @@ protected:
         }
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
-        drawSprite(picture, {0, 0, 16, 16}, 3, 4);
-        drawSprite(picture, {0, 0, 16, 16}, 20, 9, 0xC0FFFFFF);
+        const float moved = story == Story::SceneCopiedOverLater ? (float)k : 0.0f;
+        drawSprite(picture, {0, 0, 16, 16}, 3 + moved, 4);
+        drawSprite(picture, {0, 0, 16, 16}, 20, 9 - moved, 0xC0FFFFFF);
         sprite->End();
+        // Written before the capture: the uses of the back buffer that
+        // follow are alike in frames 2 and 3, those before it are not.
+        if (story == Story::TargetWrittenMidFrame && k == 2)
+            writeBackBuffer();
         RECT all = {0, 0, (LONG)screenWidth, (LONG)screenHeight};
         ASSERT_EQ(device->StretchRect(backBuffer(), &all, screenSurface, &all, D3DTEXF_POINT), D3D_OK);
+        overwriteScreen(story, k, out);
         if (story != Story::NoClear) {
             ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0), D3D_OK);
         }
+        // Only this copy shows that the capture, and so the scene drawn
+        // before it, was for nothing.
+        if (story == Story::SceneCopiedOverLater)
+            copyStaging({0, 0, 64, 32}, 0, 0);
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
         drawSprite(screen, all, 0, 0);
         sprite->End();
+        if (story == Story::ReadThenCopiedOver) {
+            // The capture was read just above, so it still runs; the copy
+            // shows in the second drawing only.
+            copyStaging({(LONG)k, 0, (LONG)k + 20, 12}, 2, 1);
+            sprite->Begin(D3DXSPRITE_ALPHABLEND);
+            drawSprite(screen, {0, 0, 24, 14}, 14, 2, 0xC0FFFFFF);
+            sprite->End();
+        }
         if (story == Story::StateChanged && k >= 3)
             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         drawQuad(5.5f, 15.25f, 29.5f, 27.75f);
@@ -227,6 +305,19 @@ protected:
         return out;
     }
 
+    // A few pixels across the second sprite's edge.
+    void writeBackBuffer()
+    {
+        IDirect3DSurface9* back = backBuffer();
+        RECT block = {28, 18, 35, 26};
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(back->LockRect(&locked, &block, 0), D3D_OK);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 7; ++x)
+                ((uint32_t*)((uint8_t*)locked.pBits + y * locked.Pitch))[x] = 0xFF00FF00u + (uint32_t)(x * 8 + y);
+        back->UnlockRect();
+    }
+
     Played play(Story story, bool immediate)
     {
         d3dTestSetImmediate(immediate);
@@ -244,8 +335,10 @@ protected:
         picture = texture(16, 16, 1);
         mark = texture(12, 4, 7);
         createScreenTarget();
+        createStaging();
         for (int k = 0; k < frameCount && !testing::Test::HasFatalFailure(); ++k)
             playFrame(story, k, window.hwnd(), out);
+        drop(staging);
         drop(screenSurface);
         drop(screen);
         drop(mark);
@@ -270,14 +363,16 @@ TEST_P(FrameRecordTest, PresentsThePixelsOfTheImmediateDevice)
     EXPECT_EQ(recorded.readBacks, immediate.readBacks);
     // Frames do differ from one another where the story says so.
     const Story story = GetParam();
-    if (story != Story::Unchanged && story != Story::TargetReadBack && story != Story::DeviceLostAndReset) {
+    if (!looksUnchanged(story)) {
         EXPECT_NE(immediate.frames.front(), immediate.frames.back());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, FrameRecordTest,
     testing::Values(Story::Unchanged, Story::MarkAnimates, Story::TextureRelocked, Story::TargetReadBack,
-        Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset));
+        Story::TargetWrittenMidFrame,
+        Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset, Story::ClearedThenCopiedWhole,
+        Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver, Story::SceneCopiedOverLater));
 
 class FrameChangeTest : public FrameRecordTest {};
 
@@ -303,6 +398,31 @@ TEST_F(FrameChangeTest, TheAnimatedMarkPresentsOnlyAroundItself)
         EXPECT_LE(r.right, 40) << "frame " << k;
         EXPECT_LE(r.bottom, 30) << "frame " << k;
     }
+}
+
+TEST_F(FrameChangeTest, TheFrameAfterAReadBackIsComparedWithIt)
+{
+    const Played played = play(Story::TargetReadBack, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    EXPECT_EQ(played.changes[2].right - played.changes[2].left, (LONG)screenWidth) << "the frame read back";
+    for (int k = 3; k < frameCount; ++k)
+        EXPECT_TRUE(isEmpty(played.changes[k])) << "frame " << k;
+}
+
+TEST_F(FrameChangeTest, AChangeThatACopyOverwritesPresentsNoChange)
+{
+    const Played played = play(Story::ClearedThenCopiedWhole, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    for (int k = 1; k < frameCount; ++k)
+        EXPECT_TRUE(k == 2 || isEmpty(played.changes[k])) << "frame " << k; // 2 is read back: run in full
+}
+
+TEST_F(FrameChangeTest, AMovingSceneThatNothingShowsPresentsNoChange)
+{
+    const Played played = play(Story::SceneCopiedOverLater, false);
+    ASSERT_EQ(played.changes.size(), (size_t)frameCount);
+    for (int k = 1; k < frameCount; ++k)
+        EXPECT_TRUE(isEmpty(played.changes[k])) << "frame " << k;
 }
 
 TEST_F(FrameChangeTest, FramesAfterALossPresentInFullThenSettle)

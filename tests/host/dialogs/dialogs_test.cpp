@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/backend/headless.h"
@@ -213,6 +214,49 @@ TEST_F(DialogTest, KeysActAsOnWindows)
             const_cast<KeyCase*>(&c));
         EXPECT_EQ(c.result, run(nullptr)) << c.name;
         EXPECT_EQ(c.commands, commandIds()) << c.name;
+    }
+}
+
+struct TypedCase {
+    const char* name;
+    const char* heldBefore;  // down when the dialog opens, or null
+    std::vector<std::pair<const char*, int>> typed;  // key, down
+};
+
+// What the player types into a dialog is the dialog's own: once it has
+// closed, the program's keyboard state shows none of it (as a press or a key
+// still down), the key that closed it included; a key held since before it
+// and let go in it is up.
+TEST_F(DialogTest, KeysTypedIntoTheDialogAreNotSeenByTheProgramAfterIt)
+{
+    const TypedCase cases[] = {
+        {"Enter closes it, let go after", nullptr, {{"Return", 1}}},
+        {"Enter pressed and let go", nullptr, {{"Return", 1}, {"Return", 0}}},
+        {"typing, then Esc", nullptr, {{"A", 1}, {"A", 0}, {"Tab", 1}, {"Tab", 0}, {"Escape", 1}}},
+        {"Ctrl held before, let go in it", "Left Ctrl", {{"Left Ctrl", 0}, {"Escape", 1}, {"Escape", 0}}},
+    };
+    const BYTE watched[] = {VK_RETURN, VK_ESCAPE, 'A', VK_TAB, VK_CONTROL};
+    RecordingWindow owner;
+    ShowWindow(owner.hwnd(), SW_SHOW);
+    for (const TypedCase& c : cases) {
+        if (c.heldBefore)
+            hostHeadlessKey(owner.hwnd(), c.heldBefore, 1, 0);
+        owner.pumpAll();
+        BYTE before[256], after[256];
+        ASSERT_TRUE(GetKeyboardState(before));
+        hostHeadlessQueueDialogDriver(
+            [](HWND dialog, void* context) {
+                for (const auto& [key, down] : static_cast<const TypedCase*>(context)->typed)
+                    hostHeadlessKey(dialog, key, down, 0);
+            },
+            const_cast<TypedCase*>(&c));
+        run(owner.hwnd());
+        owner.pumpAll();
+        ASSERT_TRUE(GetKeyboardState(after));
+        for (BYTE vk : watched) {
+            const BYTE expected = c.heldBefore && vk == VK_CONTROL ? (BYTE)(before[vk] & 0x01) : before[vk];
+            EXPECT_EQ(expected, after[vk]) << c.name << ", key " << (int)vk;
+        }
     }
 }
 
