@@ -71,8 +71,9 @@ void d3dTestSetImmediate(bool immediate);
 // The pixels must be the same either way.
 void d3dTestSetPackedTexels(bool on);
 void d3dTestSetUniformTexels(bool on);
-// The rectangle of level 0 that its packed copy holds (scanning it first);
-// false when it has none.
+// The rectangle of level 0 that its packed copy holds, brought up to date
+// (draws do once the level was drawn a few times unchanged); false when it
+// has none.
 bool d3dTestPackedRect(IDirect3DTexture9* texture, RECT* rect);
 
 // Loses every device: Present fails with D3DERR_DEVICELOST, TestCooperativeLevel

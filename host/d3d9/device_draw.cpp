@@ -135,8 +135,7 @@ bool softRasterSetup(SoftDevice* d, SoftTexture* texture, RasterTarget& target, 
     if (level && level->locked)
         level = nullptr;
     rasterTexture = {level ? level->pixels : nullptr, level ? (int)level->width : 0, level ? (int)level->height : 0,
-        nullptr, {}, false, 0};
-    softScannedTexels(level, rasterTexture);
+        level ? softSurfaceSpans(level) : nullptr, {}, false, 0};
     const DWORD* rs = d->renderStates;
     const DWORD* st = d->stageStates[0];
     ArgUse colour = argUse(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2]);

@@ -45,6 +45,9 @@ public:
     PackedTexels packed = {}; // a copy of the visible texels (when Known and worth it)
     uint32_t* packedPixels = nullptr; // its buffer, kept across scans
     size_t packedCapacity = 0; // texels
+    UINT copyTop = 0; // rows [copyTop, copyBottom) changed since the copy was made
+    UINT copyBottom = 0;
+    int drawsSinceScan = 0; // counted up to the draws that make the copy
     UINT rescanTop = 0; // rows [rescanTop, rescanBottom) changed since the last scan (when Unknown)
     UINT rescanBottom = 0;
     bool locked = false;
@@ -135,6 +138,9 @@ const TexelSpan* softSurfaceSpans(SoftSurface* surface);
 // copy and whether it holds one texel value (none for a null level or
 // pixels not scanned).
 void softScannedTexels(SoftSurface* surface, RasterTexture& texture);
+// Brings the packed copy up to date with the scanned pixels (draws do once
+// the level was drawn a few times unchanged).
+void softUpdatePackedCopy(SoftSurface* surface);
 
 // Device helpers (device.cpp).
 void softSetDefaultStates(SoftDevice* device);

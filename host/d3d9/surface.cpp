@@ -237,9 +237,10 @@ PackedTexels visibleRectangle(const SoftSurface* s)
 
 // A copy pays where the visible texels use much less than their rows: a draw
 // then reads whole cache lines and pages of texels it never uses, and the
-// hardware prefetcher runs on past each row's end. From three quarters of a
-// row on, the bytes saved no longer cover the copy's own memory and upkeep;
-// a level below 64 KB stays in the caches between frames either way.
+// hardware prefetcher runs on past each row's end. Up to three quarters of a
+// row, many sprites draw a fifth to a third faster from copies; beyond, the
+// gain shrinks for as much memory. A level below 64 KB stays in the caches
+// between frames either way.
 bool copyPays(const SoftSurface* s, const PackedTexels& visible)
 {
     return visible.width > 0 && (size_t)visible.width * 4 <= (size_t)s->width * 3
@@ -254,8 +255,8 @@ void dropPackedCopy(SoftSurface* s)
     s->packed = PackedTexels{};
 }
 
-// Brings the packed copy up to date after rows [top, bottom) were scanned:
-// while the visible rectangle stays, only those rows are copied again.
+// Brings the packed copy up to date after rows [top, bottom) changed: while
+// the visible rectangle stays, only those rows are copied again.
 void updatePackedCopy(SoftSurface* s, UINT top, UINT bottom)
 {
     PackedTexels visible = visibleRectangle(s);
@@ -316,7 +317,9 @@ void scan(SoftSurface* s)
     for (UINT y = 0; y < s->height && opaque; ++y)
         opaque = s->spans[y].opaqueFirst == 0 && s->spans[y].opaqueEnd == (int)s->width;
     s->opaque = opaque;
-    updatePackedCopy(s, s->rescanTop, s->rescanBottom);
+    s->copyTop = s->copyTop < s->copyBottom ? std::min(s->copyTop, s->rescanTop) : s->rescanTop;
+    s->copyBottom = std::max(s->copyBottom, s->rescanBottom);
+    s->drawsSinceScan = 0;
     s->rescanTop = s->rescanBottom = 0;
     s->summary = PixelSummary::Known;
 }
@@ -341,6 +344,12 @@ const TexelSpan* softSurfaceSpans(SoftSurface* s)
     return s->summary == PixelSummary::Known ? s->spans : nullptr;
 }
 
+// The copy catches up once a level was drawn this many times unchanged: it
+// costs about what a few draws from it save, and levels written again for
+// every few draws (text pages in skip mode, typed text, movie frames) would
+// pay it for nothing.
+constexpr int drawsBeforeCopy = 8;
+
 void softScannedTexels(SoftSurface* s, RasterTexture& texture)
 {
     texture.spans = s ? softSurfaceSpans(s) : nullptr;
@@ -350,10 +359,21 @@ void softScannedTexels(SoftSurface* s, RasterTexture& texture)
     if (!texture.spans)
         return;
     const D3dHostState& host = d3dHostState();
-    if (host.packedTexels)
+    if (s->drawsSinceScan < drawsBeforeCopy && ++s->drawsSinceScan == drawsBeforeCopy)
+        softUpdatePackedCopy(s);
+    // Until then a copy made before the change is out of date.
+    if (host.packedTexels && s->copyTop >= s->copyBottom)
         texture.packed = s->packed;
     texture.uniform = s->uniform && host.uniformTexels;
     texture.uniformTexel = s->uniformTexel;
+}
+
+void softUpdatePackedCopy(SoftSurface* s)
+{
+    if (s->copyTop >= s->copyBottom)
+        return;
+    updatePackedCopy(s, s->copyTop, s->copyBottom);
+    s->copyTop = s->copyBottom = 0;
 }
 
 SoftSurface* softNewSurface(SoftDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,

@@ -123,7 +123,10 @@ bool d3dTestPackedRect(IDirect3DTexture9* texture, RECT* rect)
 {
     SoftTexture* t = soft(texture);
     SoftSurface* s = t && t->levelCount > 0 ? t->levels[0] : nullptr;
-    if (!s || !softSurfaceSpans(s) || !s->packed.pixels)
+    if (!s || !softSurfaceSpans(s))
+        return false;
+    softUpdatePackedCopy(s);
+    if (!s->packed.pixels)
         return false;
     *rect = RECT{s->packed.left, s->packed.top, s->packed.left + s->packed.width, s->packed.top + s->packed.height};
     return true;

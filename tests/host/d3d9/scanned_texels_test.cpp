@@ -183,9 +183,10 @@ struct Relock {
     RECT packed; // what it then holds
 };
 
-// Locks written after draws change the copy: rows of the same rectangle are
-// copied again, a wider one is copied whole, and a copy that no longer pays
-// is dropped. Each state is drawn and compared.
+// Locks written after draws change the copy: it is not read until draws
+// bring it up to date, then rows of the same rectangle are copied again, a
+// wider one is copied whole, and a copy that no longer pays is dropped. Each
+// state is drawn and compared.
 TEST_F(ScannedTexelsTest, RelocksKeepThePackedCopyTrue)
 {
     const Relock relocks[] = {
@@ -209,6 +210,8 @@ TEST_F(ScannedTexelsTest, RelocksKeepThePackedCopyTrue)
     for (const Relock& r : relocks) {
         SCOPED_TRACE(r.name);
         relock(t, r.rect, r.colour);
+        // The draws first find the copy out of date, then bring it up to date.
+        expectSamePixels(t, draws);
         RECT packed{};
         ASSERT_EQ(d3dTestPackedRect(t, &packed), r.copied);
         if (r.copied) {
