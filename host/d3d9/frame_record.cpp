@@ -149,12 +149,14 @@ Overwrite* overwriteOf(Overwrite* items, int count, uint64_t serial)
 // them reaches the frame only through later uses of other surfaces). Blends
 // read only their own pixel, so writes elsewhere in between do not keep them
 // alive, and a dead command reads nothing. Marks only ever grow as the list
-// does.
-void markDead(FrameList& list)
+// does. Commands before `first` are not looked at (a flush marks only what is
+// pending, so a device that flushes every call does not rescan its list).
+void markDead(FrameList& list, size_t first)
 {
     Overwrite items[touchLimit];
     int count = 0;
     size_t stop = list.commands.size() > deadScanLimit ? list.commands.size() - deadScanLimit : 0;
+    stop = std::max(stop, first);
     for (size_t i = list.commands.size(); i-- > stop;) {
         FrameCommand& c = list.commands[i];
         Overwrite* o = overwriteOf(items, count, c.target.serial);
@@ -388,7 +390,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 
 void softFlush(SoftDevice* d)
 {
-    markDead(d->frames.current);
+    markDead(d->frames.current, d->frames.current.executed);
     runPending(d->frames.current, everywhere);
     ++d->frames.stamp;
 }
@@ -412,7 +414,7 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRecorder& f = d->frames;
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
-    markDead(f.current);
+    markDead(f.current, 0);
     if (f.current.executed > 0) {
         // Part of it ran early (pixels were read back), so the rest runs in
         // full. The next frame is still compared with this one: a surface
