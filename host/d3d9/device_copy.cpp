@@ -1,7 +1,5 @@
 // Clears and copies between surfaces: Clear, StretchRect, UpdateSurface,
 // GetRenderTargetData.
-#include <cstring>
-
 #include "host/d3d9/host_state.h"
 #include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
@@ -29,13 +27,7 @@ void copyWhole(SoftSurface* src, SoftSurface* dst)
     softFlushFor(dst);
     softPixelsWritten(dst, false);
     ++dst->outsideWrites;
-    size_t count = (size_t)src->width * src->height;
-    if (src->format == D3DFMT_A8R8G8B8) {
-        memcpy(dst->pixels, src->pixels, count * 4);
-        return;
-    }
-    for (size_t i = 0; i < count; ++i)
-        dst->pixels[i] = pixelAsStored(src->format, src->pixels[i]);
+    copyPixelsAsStored(src->format, src->pixels, dst->pixels, (size_t)src->width * src->height);
 }
 
 } // namespace

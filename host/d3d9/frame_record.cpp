@@ -92,8 +92,9 @@ void runCopy(const FrameCommand& c, const FrameRect& clip)
         int64_t sy = c.from.top + ((int64_t)(y - c.bounds.top) * 2 + 1) * sh / (2 * dh);
         const uint32_t* in = src->pixels + (size_t)sy * src->width;
         uint32_t* out = dst->pixels + (size_t)y * dst->width;
-        if (same && src->format == D3DFMT_A8R8G8B8) {
-            memcpy(out + to.left, in + c.from.left + (to.left - c.bounds.left), (size_t)(to.right - to.left) * 4);
+        if (same) {
+            copyPixelsAsStored(src->format, in + c.from.left + (to.left - c.bounds.left), out + to.left,
+                (size_t)(to.right - to.left));
             continue;
         }
         for (int x = to.left; x < to.right; ++x)

@@ -2,7 +2,9 @@
 // and the formats surfaces are made in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/d3d9/d3d9.h"
 
@@ -27,4 +29,21 @@ inline uint32_t pixelAsStored(D3DFORMAT format, uint32_t p)
     if (format == D3DFMT_R5G6B5)
         return rgb565ToArgb(argbTo565(p));
     return p | 0xFF000000u;
+}
+
+// A run of pixels copied as a surface of this format keeps them; the format
+// is decided once for the run, so each loop is a plain one.
+inline void copyPixelsAsStored(D3DFORMAT format, const uint32_t* in, uint32_t* out, size_t count)
+{
+    if (format == D3DFMT_A8R8G8B8) {
+        memcpy(out, in, count * sizeof(uint32_t));
+        return;
+    }
+    if (format == D3DFMT_R5G6B5) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = pixelAsStored(D3DFMT_R5G6B5, in[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        out[i] = pixelAsStored(D3DFMT_X8R8G8B8, in[i]);
 }
