@@ -3,8 +3,10 @@ and started again, the slot loaded back to the same page and scene."""
 import os
 import shutil
 
+from cases_scene import SCENE_CHOICE
+from cases_sounds import BAR
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, different_pixels
+from harness import PAGE_TEXT, Game, Settings, different_pixels, wait_for
 
 # Window buttons (demo/script/_system.txt, TWB_*: relative to the window at 20, 420).
 SAVE_BUTTON, LOAD_BUTTON = (391, 439), (431, 439)
@@ -17,6 +19,10 @@ SLOT_SIZE, THUMBNAIL_SIZE = 33178, 20790
 # A slot file from the end of its SYSTEMTIME to the end of the scene's
 # picture table: the variables, script position, call stack and pictures.
 SAME_PART = (16, 22150)
+# The menu bar at the top of the screen and its button back to the last choice.
+BAR_RETURN = (472, 20)
+RETURN_FACE = (420, 20, (28, 36, 80))  # a spot of that button's face, and its colour
+QUESTION_EDGE, QUESTION_COLOUR = (201, 300), (0xFF, 0xF0, 0xC0)
 
 
 def same_game(first, second):
@@ -73,4 +79,42 @@ def case_save_load(display):
     game.quit()
 
 
-CASES = {"save_load": case_save_load}
+def case_resume(display):
+    """A choice taken writes the resume slot; a few pages on, the bar's
+    button asks and loads it: the menu with its choices again, without the
+    scene's room, characters and calendar, over an empty page; the resume
+    slot gone."""
+    game = Game(display).start()
+    game.wait_still(PAGE_TEXT)
+    for _ in range(3):
+        game.advance()
+    game.click(400, 300)
+    game.expect("menu_choices", crop=TEXT_AREA)
+    menu = shutil.copyfile(game.shot("menu"), os.path.join(Settings.work, "menu-kept.png"))
+    def resume_size():
+        path = game.save_file("savedata.998")
+        return os.path.getsize(path) if path and os.path.exists(path) else 0
+    if resume_size():
+        raise AssertionError("a resume slot before any choice was taken")
+    game.click(*SCENE_CHOICE)
+    wait_for(lambda: resume_size() == SLOT_SIZE, "the resume slot")
+    # Into the scene: the room, Mina walked in and the calendar on.
+    for _ in range(2):
+        game.advance()
+    if different_pixels(game.shot("scene"), menu, SCENE) < 10000:
+        raise AssertionError("the scene looks like the menu")
+    game.move(*BAR)
+    game.wait_colour(*RETURN_FACE, "the menu bar", tolerance=12)
+    game.click(*BAR_RETURN)
+    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the load question")
+    game.click(*YES)
+    # The run starts again at the choice, after the empty page of the load.
+    game.expect("resumed_menu", allowed=10, crop=TEXT_AREA, settle=5.0)
+    count = different_pixels(game.shot("resumed"), menu, SCENE)
+    if count > 200:
+        raise AssertionError("the resumed screen differs from the menu in %d pixels" % count)
+    wait_for(lambda: not resume_size(), "the resume slot to be deleted")
+    game.quit()
+
+
+CASES = {"save_load": case_save_load, "resume": case_resume}
