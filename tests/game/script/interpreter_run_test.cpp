@@ -168,6 +168,8 @@ TEST_F(InterpreterRunTest, ARunThatNeverStopsPausesAndGoesOnNextFrame)
     run();
     EXPECT_EQ(game->script.runRequest, 1u);
     EXPECT_GT(game->vars.kind1[0], 0);
+    // Three records a round: a frame holds at most ten thousand.
+    EXPECT_LE(game->vars.kind1[0], 3334);
 }
 
 TEST_F(InterpreterRunTest, ReturnWithAnEmptyCallStackChangesNothing)
