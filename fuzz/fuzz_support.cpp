@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -149,8 +150,15 @@ void fuzzRunFrames(GameSystem* game, int count, int x, int y)
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
         hostHeadlessAdvanceMs(34);
+        hostHeadlessCaptureDebug(1);
         game->frame();
+        const bool ranOn = std::strstr(hostHeadlessDebugText(), "runs on without stopping") != nullptr;
+        hostHeadlessCaptureDebug(0);
         // A quit question answered or a close ends the loop, not these frames.
         game->running = 1;
+        // A script that never stops holds every frame as long as the first
+        // (heavy commands in a loop for seconds): more of them find nothing new.
+        if (ranOn)
+            break;
     }
 }

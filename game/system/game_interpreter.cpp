@@ -23,8 +23,8 @@ const uint32_t TitleTransition = 20;
 // would hold the frame for ever; past this many records the run pauses and
 // goes on in the next frame, so the program stays responsive. A run between
 // two stops is a few hundred records at most; a loop of heavy commands (a
-// gallery opened each time round) held each frame for over a fifth of a
-// second at ten times this.
+// gallery opened each time round) held each frame for seconds at ten times
+// this.
 const int RunStepLimit = 10000;
 
 bool inRange(uint16_t code, uint16_t first, uint16_t last)
