@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/backend/backend.h"
 #include "host/backend/headless.h"
@@ -42,9 +44,9 @@ void writePictures()
         "system/sys_message_button", "system/sys_mode_menu_base", "system/sys_mode_menu_button", "system/sys_number",
         "system/sys_save_base", "system/sys_save_button", "system/sys_select", "system/sys_system_base_01",
         "system/sys_system_base_02", "system/sys_system_button_01", "system/sys_system_button_02",
-        "system/sys_window_base", "system/sys_window_button", "system/sys_window_menu", "grp/MG_Base_01",
+        "system/sys_window_button", "system/sys_window_menu", "grp/MG_Base_01",
         "grp/MG_Base_03", "chr/mg_card01", "chr/MG_MessageBox", "chr/MG_Message", "chr/MG_Retry", "chr/MG_DrawText",
-        "chr/MG_Effect_01", "chr/mg_chara_normal"};
+        "chr/MG_Effect_01"};
     // A 16 by 16 picture of 32-bit pixels, top row first.
     uint8_t picture[18 + 16 * 16 * 4] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 0x28};
     for (size_t i = 18; i < sizeof picture; ++i)
@@ -55,6 +57,24 @@ void writePictures()
         const std::string path = std::string(name) + (name[0] == 'g' ? ".bmp" : ".tga");
         fuzzWriteFile(path.c_str(), picture, sizeof picture);
     }
+    // The message window and a character are larger, their visible texels
+    // only in the middle half of each row: the software device draws such
+    // pictures, once unchanged for some draws, from a packed copy.
+    const int width = 192, height = 96;
+    std::vector<uint8_t> large(18 + (size_t)width * height * 4, 0);
+    std::copy(picture, picture + 18, large.begin());
+    large[12] = (uint8_t)width;
+    large[14] = (uint8_t)height;
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            uint8_t* texel = &large[18 + ((size_t)y * width + x) * 4];
+            texel[0] = (uint8_t)(x * 5);
+            texel[1] = (uint8_t)(y * 3);
+            texel[2] = (uint8_t)(x + y);
+            texel[3] = (uint8_t)(y < height / 2 ? 255 : x * 7);
+        }
+    for (const char* name : {"system/sys_window_base.tga", "chr/mg_chara_normal.tga"})
+        fuzzWriteFile(name, large.data(), large.size());
 }
 
 void removeFolder()
