@@ -23,8 +23,8 @@ def save_files(game):
     folder = game.save_folder()
     if not folder:
         return set()
-    return {(name, os.path.getsize(os.path.join(folder, name)), os.stat(os.path.join(folder, name)).st_mtime_ns)
-            for name in os.listdir(folder)}
+    stats = {name: os.stat(os.path.join(folder, name)) for name in os.listdir(folder)}
+    return {(name, stat.st_size, stat.st_mtime_ns) for name, stat in stats.items()}
 
 
 def automatic_saves(files):
