@@ -14,7 +14,6 @@ constexpr uint32_t SaveButtonIds[] = {0x200202, 0x200203, 0x200301, 0x200302};
 // Settings bytes the message screen reads.
 constexpr int RightClickByte = 60;
 constexpr int BacklogWheelByte = 61;
-constexpr int SavingAllowedByte = 104;
 constexpr int VoiceCutByte = 164;
 
 constexpr uint16_t PageTyping = 2;
@@ -145,7 +144,7 @@ int GameSystem::updateButtonBar()
 
 int GameSystem::updateSaveButtons()
 {
-    const int allowed = vars.kind5[SavingAllowedByte] != 0;
+    const int allowed = vars.kind5[SettingSaveAllowed] != 0;
     for (uint32_t id : SaveButtonIds)
         showButtonById(id, allowed);
     return 1;
@@ -191,6 +190,7 @@ int GameSystem::updateMessageMode(int click)
 {
     MessageWindow& mw = messageWindow;
     const bool rightClick = Input::buttonState(Input::ButtonRight) == Input::StatePressed;
+    const bool hiddenByPlayer = mw.windowVisible == 0;
     if (input.isWheel(1))
         click = 1;
     if (input.isWheel(0)) {
@@ -221,6 +221,13 @@ int GameSystem::updateMessageMode(int click)
     }
     if (input.keyState(VK_SPACE) == Input::StatePressed)
         setMessageWindowVisible(mw.windowVisible ? 0 : 1, 0);
+
+    // The first click on a window the player hid only brings it back, also
+    // while the page still types (it types on unseen meanwhile).
+    if (click && hiddenByPlayer && layers[1].state == PageTyping) {
+        setMessageWindowVisible(1, 0);
+        click = 0;
+    }
 
     bool sliding = false;
     if (mw.windowVisible != mw.windowShown) {
