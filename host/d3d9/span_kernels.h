@@ -1,7 +1,8 @@
 // Host-internal: the vector kernels of span blending, one body for every
-// vector width. span_blend.cpp instantiates them with SSE2 and
-// span_blend_avx2.cpp with AVX2; all of it has internal linkage, so the wider
-// instructions never reach code that a CPU without them runs.
+// vector width. span_blend.cpp instantiates them with SSE2,
+// span_blend_avx2.cpp with AVX2 and span_blend_avx512.cpp with AVX-512; all of
+// it has internal linkage, so the wider instructions never reach code that a
+// CPU without them runs.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,9 @@ enum class SpanKernel {
     AddOneTexel,
 };
 
-// The kernel that blends rows eight pixels at a time.
+// The kernels that blend rows eight and sixteen pixels at a time.
 SpanRowsKernel spanRowsKernelAvx2(SpanKernel kernel);
+SpanRowsKernel spanRowsKernelAvx512(SpanKernel kernel);
 
 namespace {
 
