@@ -66,6 +66,7 @@ uint32_t blendPixel(uint32_t s, uint32_t d, const BlendSetup& blend)
 struct Sse2 {
     using V = __m128i;
     static constexpr int width = 4;
+    static constexpr bool pairedBytes = false; // a byte multiply-add needs SSSE3
     static V load(const uint32_t* p) { return _mm_loadu_si128((const V*)p); }
     static void store(uint32_t* p, V v) { _mm_storeu_si128((V*)p, v); }
     using Part = int;
@@ -112,8 +113,8 @@ int spanKernel(uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
         // Opaque texels drawn at full opacity simply replace the target.
         if ((srcOr >> 24) == 255 && (mul >> 24) == 255)
             return (int)(modulated ? SpanKernel::ReplaceModulated : SpanKernel::Replace);
-        if (srcOr == 0xFF000000u && (mul & 0x00FFFFFFu) == 0x00FFFFFFu)
-            return (int)SpanKernel::OverConstant;
+        if ((mul & 0x00FFFFFFu) == 0x00FFFFFFu && modulated)
+            return (int)(srcOr == 0xFF000000u ? SpanKernel::OverConstant : SpanKernel::OverFaded);
         return (int)(modulated ? SpanKernel::OverModulated : SpanKernel::Over);
     case BlendKind::Add: return (int)(modulated ? SpanKernel::AddModulated : SpanKernel::Add);
     case BlendKind::General: break;

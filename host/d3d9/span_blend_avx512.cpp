@@ -16,6 +16,7 @@ namespace {
 struct Avx512 {
     using V = __m512i;
     static constexpr int width = 16;
+    static constexpr bool pairedBytes = true;
     static V load(const uint32_t* p) { return _mm512_loadu_si512((const void*)p); }
     static void store(uint32_t* p, V v) { _mm512_storeu_si512((void*)p, v); }
     // Masked lanes neither read nor write memory.
@@ -29,6 +30,9 @@ struct Avx512 {
     static V lo(V p) { return _mm512_unpacklo_epi8(p, _mm512_setzero_si512()); }
     static V hi(V p) { return _mm512_unpackhi_epi8(p, _mm512_setzero_si512()); }
     static V pack(V a, V b) { return _mm512_packus_epi16(a, b); }
+    static V interleaveLo(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
+    static V interleaveHi(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
+    static V maddBytes(V w, V p) { return _mm512_maddubs_epi16(w, p); }
     static V mul(V a, V b) { return _mm512_mullo_epi16(a, b); }
     static V mulHigh(V a, V b) { return _mm512_mulhi_epu16(a, b); }
     static V add(V a, V b) { return _mm512_add_epi16(a, b); }
