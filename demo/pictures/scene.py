@@ -135,7 +135,8 @@ def face(canvas, kind):
 
 
 # The places of the map; demo/script/start.vsc puts its choices on them.
-PLACES = (("ミナの部屋", 90, 150, 200, 120), ("夕方の街", 320, 300, 200, 120), ("星の丘", 540, 140, 200, 120))
+PLACES = (("ミナの部屋", 90, 150, 200, 120), ("夕方の街", 320, 300, 200, 120), ("星の丘", 540, 140, 200, 120),
+          ("時計の塔", 560, 330, 200, 120))
 
 
 def map_picture(lit):
@@ -143,6 +144,7 @@ def map_picture(lit):
     look of a place under the pointer (lit)."""
     c = Canvas(W, H, "gradient:#d8e8c0-#a8c898")
     c.draw("path 'M 190,210 C 300,260 360,300 420,360 S 560,260 640,200'", "none", "#f0e0b0", 18)
+    c.draw("path 'M 660,250 L 660,340'", "none", "#f0e0b0", 18)
     for name, x, y, w, h in PLACES:
         c.rect(x, y, w, h, "#fff4c8" if lit else "#f8f0e0", "#c04040" if lit else "#806040",
                radius=16, stroke_width=6 if lit else 3)

@@ -82,8 +82,15 @@ int GameSystem::dispatchButtonAction()
 {
     clickedButton = hoveredButton = -1;
     MessageWindow& mw = messageWindow;
-    if (buttonCount == 0 || messageBox.open || mw.scriptAuto || mw.scriptAutoCancelable || transition.running)
+    if (buttonCount == 0 || messageBox.open || transition.running)
         return 0;
+    // The script's auto-play takes no pointer, but looks switched by id (its
+    // AUTO on) still follow: nothing else refreshes them meanwhile.
+    if (mw.scriptAuto || mw.scriptAutoCancelable) {
+        for (uint32_t i = 0, end = listEnd(buttonCount); i < end; ++i)
+            buttons[i].refreshState();
+        return 0;
+    }
     // While the gallery shows its pictures, or the character viewer has hidden
     // its buttons, the list takes no click: the screen has it.
     if (gallery.viewerStep != 0 && layers[4].state == 304)

@@ -14,7 +14,6 @@ constexpr uint32_t SaveButtonIds[] = {0x200202, 0x200203, 0x200301, 0x200302};
 // Settings bytes the message screen reads.
 constexpr int RightClickByte = 60;
 constexpr int BacklogWheelByte = 61;
-constexpr int SavingAllowedByte = 104;
 constexpr int VoiceCutByte = 164;
 
 constexpr uint16_t PageTyping = 2;
@@ -145,7 +144,7 @@ int GameSystem::updateButtonBar()
 
 int GameSystem::updateSaveButtons()
 {
-    const int allowed = vars.kind5[SavingAllowedByte] != 0;
+    const int allowed = vars.kind5[SettingSaveAllowed] != 0;
     for (uint32_t id : SaveButtonIds)
         showButtonById(id, allowed);
     return 1;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SettingSavingAllowed = 104;
 constexpr int SettingAutoPageTab = 105;
 constexpr uint32_t PoseSize = sizeof(SpriteState);
 constexpr uint32_t LoadTransition = 20;
@@ -242,7 +241,7 @@ int GameSystem::deleteSlot(uint32_t slot)
 
 int GameSystem::autoSave()
 {
-    if (vars.kind5[SettingSavingAllowed] == 0)
+    if (vars.kind5[SettingSaveAllowed] == 0)
         return 0;
     if (saveBookkeeping.skipNextAuto) {
         saveBookkeeping.skipNextAuto = 0;
@@ -259,7 +258,7 @@ int GameSystem::resumeSave(int remove)
         saveBookkeeping.resumePresent = 0;
         return deleteSlot(ResumeSlot);
     }
-    if (vars.kind5[SettingSavingAllowed] == 0)
+    if (vars.kind5[SettingSaveAllowed] == 0)
         return 0;
     // The return button offers the resume slot only when it is really on disk.
     saveBookkeeping.resumePresent = saveSlot(ResumeSlot) ? 1 : 0;

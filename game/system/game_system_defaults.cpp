@@ -7,7 +7,6 @@ namespace {
 
 constexpr int SettingTextSpeedIndex = 20;
 constexpr int SettingAutoSpeedIndex = 30;
-constexpr int SettingSavingAllowed = 104;
 constexpr int SettingVolumesFirst = 155;  // music, voice, effects 2 and 5, effects 3 and 4
 constexpr int SettingEffectSwitchesFirst = 170;
 constexpr int EffectSwitchCount = 6;
@@ -50,7 +49,7 @@ int GameSystem::loadSystemDefaults()
 {
     vars.kind5[SettingAutoSpeedIndex] = messageWindow.autoSpeed;
     vars.kind5[SettingTextSpeedIndex] = messageWindow.textSpeed;
-    vars.kind5[SettingSavingAllowed] = 1;
+    vars.kind5[SettingSaveAllowed] = 1;
     if (!files.locate("_system", 0, 1))
         return 0;
     config.open(files.path, files.offset, files.size);
@@ -80,6 +79,6 @@ int GameSystem::applySavedSpeeds()
     // reach past them.
     messageWindow.textSpeed = std::min<uint8_t>(vars.kind5[SettingTextSpeedIndex], MessageWindow::MaxTextSpeed);
     messageWindow.autoSpeed = std::min<uint8_t>(vars.kind5[SettingAutoSpeedIndex], MessageWindow::MaxAutoSpeed);
-    vars.kind5[SettingSavingAllowed] = 1;
+    vars.kind5[SettingSaveAllowed] = 1;
     return 1;
 }

@@ -9,6 +9,7 @@ import shutil
 import sys
 import tempfile
 
+import cases_auto
 import cases_controls
 import cases_extras
 import cases_modal
@@ -22,7 +23,7 @@ from harness import Display, Settings
 
 CASES = {}
 for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
-               cases_modal, cases_window, cases_sounds):
+               cases_modal, cases_window, cases_sounds, cases_auto):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

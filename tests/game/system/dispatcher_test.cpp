@@ -164,6 +164,33 @@ TEST_F(DispatcherTest, NoButtonReactsWhileBlocked)
     EXPECT_EQ(game->messageWindow.skipMode, 1u);
 }
 
+TEST_F(DispatcherTest, TheScriptsAutoPlayShowsTheAutoButtonOnWhileNoButtonTakesThePointer)
+{
+    // 41 on, then 42 with variable (4, 44) nonzero: the cancelable form.
+    startGameWithChoices({labelRecord("top"), Payload().u8(1).record(0x40, 41), pageRecord(),
+                          Payload().u8(0).record(0x40, 41), Payload().u8(1).u8(4).u16(44).record(0x40, 42),
+                          pageRecord()});
+    game->vars.kind4[44] = 1;
+    game->screenMode = ScreenMessage;
+    const int autoButton = addButton(0, 0, 40, 40, MessageWindow::AutoButtonId);
+    const int skipButton = addButton(50, 0, 40, 40, MessageWindow::SkipButtonId);
+    for (const char* form : {"plain", "cancelable"}) {
+        SCOPED_TRACE(form);
+        run();
+        ASSERT_EQ(1u, game->messageWindow.scriptAuto + game->messageWindow.scriptAutoCancelable);
+        mouseAt(60, 10);
+        game->dispatchButtonAction();
+        // Layout 0: the texture slot is the state, the look shown.
+        EXPECT_EQ((uint32_t)ButtonPressed, game->buttons[autoButton].textureSlot);
+        EXPECT_EQ((uint32_t)ButtonNormal, game->buttons[skipButton].textureSlot) << "no hover under the pointer";
+        pressAt(60, 10);
+        EXPECT_EQ(0, game->dispatchButtonAction());
+        EXPECT_EQ(0u, game->messageWindow.skipMode);
+        releaseAt(60, 10);
+    }
+    EXPECT_EQ(1u, game->messageWindow.scriptAutoCancelable);
+}
+
 TEST_F(DispatcherTest, TheHoverSoundIsTakenOncePerEntryAndNotForASelectedButton)
 {
     startQuiet();
