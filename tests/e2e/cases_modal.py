@@ -56,7 +56,8 @@ def case_box_full_screen(display):
     game = Game(display).start()
     game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
     game.click(*SETTINGS_BUTTON)
-    game.wait_colour(*WINDOW_OPTION_LOOK, "the settings screen, in a window")
+    # Its buttons take clicks only once it has faded in fully.
+    game.wait_colour(*WINDOW_OPTION_LOOK, "the settings screen, in a window", tolerance=4)
     game.click(*FULL_SCREEN_OPTION)
     wait_for(lambda: geometry(display, game.window) == (0, 0) + SCREEN, "the game in full screen")
     game.key("Escape")
