@@ -190,6 +190,7 @@ int GameSystem::updateMessageMode(int click)
 {
     MessageWindow& mw = messageWindow;
     const bool rightClick = Input::buttonState(Input::ButtonRight) == Input::StatePressed;
+    const bool hiddenByPlayer = mw.windowVisible == 0;
     if (input.isWheel(1))
         click = 1;
     if (input.isWheel(0)) {
@@ -220,6 +221,13 @@ int GameSystem::updateMessageMode(int click)
     }
     if (input.keyState(VK_SPACE) == Input::StatePressed)
         setMessageWindowVisible(mw.windowVisible ? 0 : 1, 0);
+
+    // The first click on a window the player hid only brings it back, also
+    // while the page still types (it types on unseen meanwhile).
+    if (click && hiddenByPlayer && layers[1].state == PageTyping) {
+        setMessageWindowVisible(1, 0);
+        click = 0;
+    }
 
     bool sliding = false;
     if (mw.windowVisible != mw.windowShown) {

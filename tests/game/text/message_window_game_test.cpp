@@ -145,6 +145,25 @@ TEST_F(MessageWindowGameTest, AfterHidingTheWindowTheFirstClickOnlyShowsItAgain)
     EXPECT_EQ(game->script.runRequest, 1u);
 }
 
+TEST_F(MessageWindowGameTest, WhileThePageTypesAClickOnTheHiddenWindowOnlyShowsIt)
+{
+    startQuiet();
+    game->messageWindow.setTextSpeed(0);
+    showPage("あいうえおかきくけこ");
+    game->setMessageWindowVisible(0, 0);
+    step(0, 200);
+    ASSERT_EQ(game->messageWindow.windowShown, 0u);
+    step(1);
+    EXPECT_EQ(game->messageWindow.windowVisible, 1u);
+    EXPECT_FALSE(game->messageWindow.pageComplete());
+    EXPECT_EQ(game->layers[1].state, PageTyping);
+    step(0, 200);
+    ASSERT_EQ(game->messageWindow.windowShown, 1u);
+    step(1);  // seen now, the page completes and waits
+    EXPECT_TRUE(game->messageWindow.pageComplete());
+    EXPECT_EQ(game->script.runRequest, 0u);
+}
+
 TEST_F(MessageWindowGameTest, AutoModeAdvancesAfterTheDelayOfItsSpeed)
 {
     startQuiet();
