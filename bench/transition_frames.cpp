@@ -6,8 +6,8 @@
 // the shake. Each figure is the mean frame time over the effect against the
 // plain frame's; the median of five runs is printed (the machine is shared).
 //
-// usage: transition_frames [ID]   (ID: run only that transition, "flash" or
-// "shake", many times over, for a profiler)
+// usage: transition_frames [ID]   (ID: run only that transition, "flash",
+// "shake" or "plain" frames, many times over, for a profiler)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -141,7 +141,9 @@ int main(int argc, char** argv)
     Bench bench{headless.game.get()};
     bench.game->vars.kind5[10] = 1; // graphics effects on
     bench.plain(20);
-    if (argc > 1) {
+    if (argc > 1 && std::string(argv[1]) == "plain") {
+        std::printf("plain: %.3f ms a frame\n", bench.plain(5000) * 1000);
+    } else if (argc > 1) {
         Effect only = {Start::Transition, (uint32_t)std::atoi(argv[1]), argv[1]};
         for (const Effect& effect : Effects)
             if (std::string(effect.label) == argv[1])

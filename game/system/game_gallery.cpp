@@ -330,7 +330,7 @@ int GameSystem::addGalleryEntry(uint16_t kind, uint32_t topLeft, uint32_t bottom
         }
         case EntryMusic: {
             const int index = addButton(ButtonRadio, ValueMusic, IdMusic, text);
-            if (index >= 0 && text[0] && std::strcmp(channels[ChannelMusic].name, text) == 0) {
+            if (index >= 0 && isMusicPlaying(text)) {
                 clearRadioGroup(ButtonRadio, ValueMusic, IdMusic, index);
                 buttons[index].selected = 1;
                 buttons[index].refreshState();

@@ -122,6 +122,12 @@ int GameSystem::fadeOutMusic(uint32_t time)
     return 1;
 }
 
+int GameSystem::isMusicPlaying(const char* name)
+{
+    const SoundChannelState& record = channels[ChannelMusic];
+    return name != nullptr && name[0] && std::strcmp(name, record.name) == 0 && !musicFadedOut(record) ? 1 : 0;
+}
+
 int GameSystem::playVoice(const char* name, int systemSound)
 {
     if (name == nullptr || !files.locate(name, systemSound ? FileKindSystemSounds : FileKindVoices, 1))

@@ -293,6 +293,8 @@ public:
     int playMusic(const char* name, uint32_t fadeTime, uint32_t percent);
     int stopMusic();
     int fadeOutMusic(uint32_t time);
+    // 1 when the music channel plays that name and has not faded it out.
+    int isMusicPlaying(const char* name);
     int playVoice(const char* name, int systemSound);
     int stopVoice();
     int stopAndReleaseVoice();

@@ -353,8 +353,20 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const ScaledRowKernels& kernels = scaledRowKernels();
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
     uint32_t texels[chunkPixels];
+    BilinearTap nextTy = rowTap(rowFirst);
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
-        BilinearTap ty = rowTap(py);
+        const BilinearTap ty = nextTy;
+        if (py + 1 < rowEnd) {
+            // The texture rows of the next row often begin new pages, where
+            // the hardware prefetcher stops: their starts are asked for now.
+            nextTy = rowTap(py + 1);
+            const char* above = (const char*)view.at(reachFirst, nextTy.i0);
+            const char* beneath = (const char*)view.at(reachFirst, nextTy.i1);
+            for (int offset = 0; offset < std::min(reach, 256) * 4; offset += 64) {
+                __builtin_prefetch(above + offset);
+                __builtin_prefetch(beneath + offset);
+            }
+        }
         kernels.rows(mixed, view.at(reachFirst, ty.i0), view.at(reachFirst, ty.i1), reach, ty.weight);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {

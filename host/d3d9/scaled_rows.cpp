@@ -168,6 +168,52 @@ __attribute__((target("avx2"))) void pointColumnsWide(uint32_t* out, const uint3
     pointColumnsPlain(out + j, row, columns + j, count - j, width);
 }
 
+// A pixel's pair of mixed texels in a 128-bit lane.
+__attribute__((target("avx2"))) inline __m128i pairOf(const int16_t* mixed, const BilinearColumn& c, bool adjacent)
+{
+    if (adjacent || c.second == c.first + 4)
+        return _mm_loadu_si128((const __m128i*)(mixed + c.first));
+    return _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)(mixed + c.first)),
+        _mm_loadl_epi64((const __m128i*)(mixed + c.second)));
+}
+
+// Four pixels' channels as 32-bit lanes, one pixel in each 128-bit lane, as
+// twoPixels gives them.
+template <bool adjacent>
+__attribute__((target("avx512f,avx512bw"))) inline __m512i fourPixels(const int16_t* mixed, const BilinearColumn* c)
+{
+    __m512i pairs = _mm512_castsi128_si512(pairOf(mixed, c[0], adjacent));
+    pairs = _mm512_inserti32x4(pairs, pairOf(mixed, c[1], adjacent), 1);
+    pairs = _mm512_inserti32x4(pairs, pairOf(mixed, c[2], adjacent), 2);
+    pairs = _mm512_inserti32x4(pairs, pairOf(mixed, c[3], adjacent), 3);
+    // Masked forms: the plain ones start from an undefined value, which the
+    // compiler warns of.
+    const __mmask16 all = (__mmask16)-1;
+    const __m512i sideBySide = _mm512_maskz_broadcast_i32x4(all,
+        _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    const __m512i weights = _mm512_maskz_shuffle_epi32(all, _mm512_loadu_si512((const void*)c), _MM_PERM_CCCC);
+    const __m512i sum = _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, sideBySide), weights);
+    return _mm512_maskz_srli_epi32(all, _mm512_add_epi32(sum, _mm512_set1_epi32(256 * 32768 + 32768)), 16);
+}
+
+template <bool adjacent>
+__attribute__((target("avx512f,avx512bw"))) void mixColumnsWidest(uint32_t* out, const int16_t* mixed,
+    const BilinearColumn* columns, int count)
+{
+    // Lane l of group k holds pixel 4 k + l; packed, pixel 4 k + l lands in
+    // 32-bit lane 4 l + k.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    int j = 0;
+    for (; j + 16 <= count; j += 16) {
+        const BilinearColumn* c = columns + j;
+        const __m512i bytes = _mm512_packus_epi16(
+            _mm512_packs_epi32(fourPixels<adjacent>(mixed, c), fourPixels<adjacent>(mixed, c + 4)),
+            _mm512_packs_epi32(fourPixels<adjacent>(mixed, c + 8), fourPixels<adjacent>(mixed, c + 12)));
+        _mm512_storeu_si512((void*)(out + j), _mm512_maskz_permutexvar_epi32((__mmask16)-1, order, bytes));
+    }
+    mixColumnsWide<adjacent>(out + j, mixed, columns + j, count - j);
+}
+
 // Sixteen pixels a step from sixteen texels side by side. Near the row's end
 // the load stops at its last texel (the lanes past it are never picked).
 __attribute__((target("avx512f"))) void pointColumnsWidest(uint32_t* out, const uint32_t* row, const int* columns,
@@ -214,6 +260,8 @@ bool scaledRowWidestKernels(ScaledRowKernels& kernels)
 #if SCALED_ROWS_WIDE
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && scaledRowWideKernels(kernels)) {
         kernels.rows = mixRowsWidest;
+        kernels.columns = mixColumnsWidest<false>;
+        kernels.adjacentColumns = mixColumnsWidest<true>;
         kernels.points = pointColumnsWidest;
         return true;
     }

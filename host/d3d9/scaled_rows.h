@@ -40,8 +40,8 @@ struct ScaledRowKernels {
 ScaledRowKernels scaledRowPlainKernels();
 // The 256-bit forms; false when the processor lacks them.
 bool scaledRowWideKernels(ScaledRowKernels& kernels);
-// The same with the 512-bit row mix and point gather; false when the
-// processor lacks them.
+// The same with the 512-bit row and column mixes and point gather; false when
+// the processor lacks them.
 bool scaledRowWidestKernels(ScaledRowKernels& kernels);
 // The fastest forms this processor runs.
 const ScaledRowKernels& scaledRowKernels();

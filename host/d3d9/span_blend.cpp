@@ -1,5 +1,7 @@
 #include "host/d3d9/span_blend.h"
 
+#include <initializer_list>
+
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/span_kernels.h"
 
@@ -64,6 +66,7 @@ uint32_t blendPixel(uint32_t s, uint32_t d, const BlendSetup& blend)
 struct Sse2 {
     using V = __m128i;
     static constexpr int width = 4;
+    static constexpr bool pairedBytes = false; // a byte multiply-add needs SSSE3
     static V load(const uint32_t* p) { return _mm_loadu_si128((const V*)p); }
     static void store(uint32_t* p, V v) { _mm_storeu_si128((V*)p, v); }
     using Part = int;
@@ -110,8 +113,8 @@ int spanKernel(uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
         // Opaque texels drawn at full opacity simply replace the target.
         if ((srcOr >> 24) == 255 && (mul >> 24) == 255)
             return (int)(modulated ? SpanKernel::ReplaceModulated : SpanKernel::Replace);
-        if (srcOr == 0xFF000000u && (mul & 0x00FFFFFFu) == 0x00FFFFFFu)
-            return (int)SpanKernel::OverConstant;
+        if ((mul & 0x00FFFFFFu) == 0x00FFFFFFu && modulated)
+            return (int)(srcOr == 0xFF000000u ? SpanKernel::OverConstant : SpanKernel::OverFaded);
         return (int)(modulated ? SpanKernel::OverModulated : SpanKernel::Over);
     case BlendKind::Add: return (int)(modulated ? SpanKernel::AddModulated : SpanKernel::Add);
     case BlendKind::General: break;
@@ -135,14 +138,31 @@ BlendSetup blendSetup(BOOL enabled, DWORD srcBlend, DWORD destBlend)
     return blend;
 }
 
+bool spanIsaAvailable(SpanIsa isa)
+{
+    switch (isa) {
+    case SpanIsa::Scalar: return true;
+#if defined(__SSE2__)
+    case SpanIsa::Sse2: return true;
+    case SpanIsa::Avx2: return __builtin_cpu_supports("avx2");
+    case SpanIsa::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    default: return false;
+#endif
+    }
+    return false;
+}
+
 SpanIsa bestSpanIsa()
 {
-#if defined(__SSE2__)
-    static const SpanIsa best = __builtin_cpu_supports("avx2") ? SpanIsa::Avx2 : SpanIsa::Sse2;
+    static const SpanIsa best = [] {
+        for (SpanIsa isa : {SpanIsa::Avx512, SpanIsa::Avx2, SpanIsa::Sse2})
+            if (spanIsaAvailable(isa))
+                return isa;
+        return SpanIsa::Scalar;
+    }();
     return best;
-#else
-    return SpanIsa::Scalar;
-#endif
 }
 
 namespace {
@@ -169,16 +189,26 @@ void oneTexelRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t
     }
 }
 
+#if defined(__SSE2__)
+// The vector kernels of an instruction set other than the scalar one.
+SpanRowsKernel vectorKernel(SpanIsa isa, SpanKernel kernel)
+{
+    switch (isa) {
+    case SpanIsa::Avx512: return spanRowsKernelAvx512(kernel);
+    case SpanIsa::Avx2: return spanRowsKernelAvx2(kernel);
+    default: return spanRowsKernelOf<Sse2>(kernel);
+    }
+}
+#endif
+
 } // namespace
 
 SpanRowsKernel oneTexelRowsKernel(SpanIsa isa, const BlendSetup& blend)
 {
 #if defined(__SSE2__)
     const SpanKernel kernels[] = {SpanKernel::ReplaceOneTexel, SpanKernel::OverOneTexel, SpanKernel::AddOneTexel};
-    if (isa != SpanIsa::Scalar && blend.kind != BlendKind::General) {
-        const SpanKernel kernel = kernels[(int)blend.kind];
-        return isa == SpanIsa::Avx2 ? spanRowsKernelAvx2(kernel) : spanRowsKernelOf<Sse2>(kernel);
-    }
+    if (isa != SpanIsa::Scalar && blend.kind != BlendKind::General)
+        return vectorKernel(isa, kernels[(int)blend.kind]);
 #else
     (void)isa;
 #endif
@@ -191,7 +221,7 @@ SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const B
 #if defined(__SSE2__)
     int kernel = isa == SpanIsa::Scalar ? -1 : spanKernel(srcOr, mul, blend);
     if (kernel >= 0)
-        return isa == SpanIsa::Avx2 ? spanRowsKernelAvx2((SpanKernel)kernel) : spanRowsKernelOf<Sse2>((SpanKernel)kernel);
+        return vectorKernel(isa, (SpanKernel)kernel);
 #else
     (void)isa;
     (void)srcOr;

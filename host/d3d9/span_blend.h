@@ -36,10 +36,12 @@ BlendSetup blendSetup(BOOL enabled, DWORD srcBlend, DWORD destBlend);
 
 // The instruction sets the span kernels can use; every one gives the same
 // bytes as the scalar one.
-enum class SpanIsa { Scalar, Sse2, Avx2 };
+enum class SpanIsa { Scalar, Sse2, Avx2, Avx512 };
 
 // The best this CPU has.
 SpanIsa bestSpanIsa();
+// Whether this CPU runs the kernels of `isa`.
+bool spanIsaAvailable(SpanIsa isa);
 
 // n pixels of a target row and the texels blended into them.
 struct SpanRow {

@@ -18,6 +18,7 @@ namespace {
 struct Avx2 {
     using V = __m256i;
     static constexpr int width = 8;
+    static constexpr bool pairedBytes = true;
     static V load(const uint32_t* p) { return _mm256_loadu_si256((const V*)p); }
     static void store(uint32_t* p, V v) { _mm256_storeu_si256((V*)p, v); }
     using Part = __m256i; // lanes of all ones
@@ -30,6 +31,9 @@ struct Avx2 {
     static V lo(V p) { return _mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
     static V hi(V p) { return _mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
     static V pack(V a, V b) { return _mm256_packus_epi16(a, b); }
+    static V interleaveLo(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    static V interleaveHi(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    static V maddBytes(V w, V p) { return _mm256_maddubs_epi16(w, p); }
     static V mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
     static V mulHigh(V a, V b) { return _mm256_mulhi_epu16(a, b); }
     static V add(V a, V b) { return _mm256_add_epi16(a, b); }

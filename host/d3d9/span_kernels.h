@@ -1,7 +1,8 @@
 // Host-internal: the vector kernels of span blending, one body for every
-// vector width. span_blend.cpp instantiates them with SSE2 and
-// span_blend_avx2.cpp with AVX2; all of it has internal linkage, so the wider
-// instructions never reach code that a CPU without them runs.
+// vector width. span_blend.cpp instantiates them with SSE2,
+// span_blend_avx2.cpp with AVX2 and span_blend_avx512.cpp with AVX-512; all of
+// it has internal linkage, so the wider instructions never reach code that a
+// CPU without them runs.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ enum class SpanKernel {
     ReplaceModulated,
     Over,
     OverModulated,
+    OverFaded, // modulated by an opacity alone
     Add,
     AddModulated,
     OverConstant, // opaque texels at one opacity, colour unmodulated
@@ -22,15 +24,19 @@ enum class SpanKernel {
     AddOneTexel,
 };
 
-// The kernel that blends rows eight pixels at a time.
+// The kernels that blend rows eight and sixteen pixels at a time.
 SpanRowsKernel spanRowsKernelAvx2(SpanKernel kernel);
+SpanRowsKernel spanRowsKernelAvx512(SpanKernel kernel);
 
 namespace {
 
 // T gives a vector of T::width pixels and its operations; lo and hi widen the
 // low and high pixels of each 128-bit half to 16-bit lanes, pack narrows
 // them back in the same order; part(n) describes the first n < T::width
-// pixels, which loadPart and storePart alone touch.
+// pixels, which loadPart and storePart alone touch. With pairedBytes,
+// interleaveLo and interleaveHi pair the bytes of two vectors as lo and hi
+// widen them, and maddBytes(w, p) gives w's unsigned bytes times p's signed
+// ones, summed in pairs.
 template <typename T> typename T::V div255Lanes(typename T::V x)
 {
     // Exact rounding of x / 255 for x up to 255 x 255: (x + 128) x 257 / 65536.
@@ -71,16 +77,31 @@ template <typename T, typename Group> void overRows(const SpanRow* rows, int cou
 
 // A group of opaque texels at a constant opacity a, colour unmodulated:
 // every channel blends with a, the alpha channel as a x a + d x (255 - a).
+// Where the instruction set multiplies byte pairs, each channel's texel and
+// target bytes, less 128 so that they read as signed, take one multiply-add
+// with (a, 255 - a): s a + d (255 - a) - 128 x 255, which never saturates;
+// flipping its top bit adds the 32640 back and the 128 of the rounding.
 template <typename T> struct OverConstant {
     using V = typename T::V;
     V a16, ia16, colourLanes, alphaLane;
+    V colourBytes, alphaByte, weights, signs8, signs16, round;
     explicit OverConstant(uint32_t alpha)
         : a16(T::splat16((uint16_t)alpha)), ia16(T::splat16((uint16_t)(255 - alpha))),
-          colourLanes(T::splat64(0x0000FFFFFFFFFFFFull)), alphaLane(T::splat64((uint64_t)alpha << 48))
+          colourLanes(T::splat64(0x0000FFFFFFFFFFFFull)), alphaLane(T::splat64((uint64_t)alpha << 48)),
+          colourBytes(T::splat32(0x00FFFFFFu)), alphaByte(T::splat32(alpha << 24)),
+          weights(T::splat16((uint16_t)(alpha | (255 - alpha) << 8))), signs8(T::splat32(0x80808080u)),
+          signs16(T::splat16(0x8000)), round(T::splat16(257))
     {
     }
     V operator()(V s, V d) const
     {
+        if constexpr (T::pairedBytes) {
+            const V sb = T::bitXor(T::bitOr(T::bitAnd(s, colourBytes), alphaByte), signs8);
+            const V db = T::bitXor(d, signs8);
+            const V rlo = T::mulHigh(T::bitXor(T::maddBytes(weights, T::interleaveLo(sb, db)), signs16), round);
+            const V rhi = T::mulHigh(T::bitXor(T::maddBytes(weights, T::interleaveHi(sb, db)), signs16), round);
+            return T::pack(rlo, rhi);
+        }
         V slo = T::bitOr(T::bitAnd(T::lo(s), colourLanes), alphaLane);
         V shi = T::bitOr(T::bitAnd(T::hi(s), colourLanes), alphaLane);
         V rlo = div255Lanes<T>(T::add(T::mul(slo, a16), T::mul(T::lo(d), ia16)));
@@ -89,7 +110,8 @@ template <typename T> struct OverConstant {
     }
 };
 
-template <typename T, BlendKind kind, bool modulate>
+// fade: Over, modulated by an opacity alone (the colour 255 white).
+template <typename T, BlendKind kind, bool modulate, bool fade = false>
 void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
 {
     using V = typename T::V;
@@ -100,21 +122,21 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
     const V zero = T::splat32(0);
     // Faded without a colour (a cross-fade), an opaque group blends at the
     // fade's own opacity: the modulation of its channels changes nothing.
-    const bool fadeOnly = modulate && kind == BlendKind::Over && (mul & 0x00FFFFFFu) == 0x00FFFFFFu;
     const OverConstant<T> faded(mul >> 24);
     overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
         V s = T::bitOr(io.load(from), orMask);
         if (kind != BlendKind::Replace) {
-            // Whole groups of transparent texels leave the target alone;
-            // opaque ones are plain copies without modulation, and blend at
-            // one opacity when only faded.
+            // Whole groups of opaque texels are plain copies without
+            // modulation, and blend at one opacity when only faded (looked
+            // for first: screens are mostly opaque); transparent ones leave
+            // the target alone.
             V alpha = T::bitAnd(s, opaque);
-            if (T::allEqual32(alpha, zero))
-                return;
-            if (kind == BlendKind::Over && (!modulate || fadeOnly) && T::allEqual32(alpha, opaque)) {
+            if (kind == BlendKind::Over && (!modulate || fade) && T::allEqual32(alpha, opaque)) {
                 io.store(to, modulate ? faded(s, io.load(to)) : s);
                 return;
             }
+            if (T::allEqual32(alpha, zero))
+                return;
         }
         V slo = T::lo(s), shi = T::hi(s);
         if (modulate) {
@@ -211,6 +233,7 @@ template <typename T> SpanRowsKernel spanRowsKernelOf(SpanKernel kernel)
     case SpanKernel::ReplaceModulated: return blendGroups<T, BlendKind::Replace, true>;
     case SpanKernel::Over: return blendGroups<T, BlendKind::Over, false>;
     case SpanKernel::OverModulated: return blendGroups<T, BlendKind::Over, true>;
+    case SpanKernel::OverFaded: return blendGroups<T, BlendKind::Over, true, true>;
     case SpanKernel::Add: return blendGroups<T, BlendKind::Add, false>;
     case SpanKernel::AddModulated: return blendGroups<T, BlendKind::Add, true>;
     case SpanKernel::OverConstant: return overConstantGroups<T>;

@@ -12,7 +12,6 @@
 namespace {
 
 const int maxTemplates = 32;
-const char dialogClassName[] = "#32770";
 const DWORD dialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // Program data registered during static initialisation: constant-initialised
@@ -139,12 +138,12 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 int ensureDialogClass()
 {
-    if (hostClassFind(dialogClassName) != nullptr)
+    if (hostClassFind(hostDialogClassName) != nullptr)
         return 1;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = dialogWindowProc;
-    windowClass.lpszClassName = dialogClassName;
+    windowClass.lpszClassName = hostDialogClassName;
     return RegisterClassExA(&windowClass) != 0;
 }
 
@@ -154,13 +153,15 @@ int clamp(int value, int low, int high)
 }
 
 // Centred on the owner, or on the desktop, and inside the screen; the
-// procedure may move it.
+// procedure may move it. An owner in full screen covers the desktop.
 POINT initialPosition(HWND owner, int width, int height)
 {
     HostDisplayMode desktop = {};
     hostBackendOps().displayMode(-1, &desktop);
     RECT area = {0, 0, desktop.width, desktop.height};
-    GetWindowRect(owner, &area);
+    const HostWindowRecord* ownerRecord = hostWindowFind(owner);
+    if (ownerRecord == nullptr || !ownerRecord->fullScreen)
+        GetWindowRect(owner, &area);
     const int x = area.left + ((area.right - area.left - width) >> 1);
     const int y = area.top + ((area.bottom - area.top - height) >> 1);
     return POINT{clamp(x, 0, desktop.width - width > 0 ? desktop.width - width : 0),
@@ -253,7 +254,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     const POINT place = initialPosition(owner, width, height);
-    HWND window = CreateWindowExA(0, dialogClassName, source->caption, dialogStyle, place.x,
+    HWND window = CreateWindowExA(0, hostDialogClassName, source->caption, dialogStyle, place.x,
                                   place.y, width, height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return -1;

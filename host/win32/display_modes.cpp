@@ -58,8 +58,7 @@ void applyToWindows()
 {
     for (int slot = 0; slot < hostMaxWindows; ++slot) {
         HostWindowRecord* record = hostWindowAt(slot);
-        if (record == nullptr || record->parent != nullptr
-            || record->fullScreen == display.changed)
+        if (record == nullptr || !hostWindowTakesDisplayMode(*record) || record->fullScreen == display.changed)
             continue;
         record->fullScreen = display.changed;
         hostBackendOps().windowChanged(slot);

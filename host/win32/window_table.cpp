@@ -111,6 +111,13 @@ int hostClassIndex(const HostWindowClass& windowClass)
     return static_cast<int>(&windowClass - table.classes);
 }
 
+int hostWindowTakesDisplayMode(const HostWindowRecord& record)
+{
+    const HostWindowClass* windowClass = hostClassAt(record.classIndex);
+    return record.parent == nullptr && windowClass != nullptr
+           && strcasecmp(windowClass->name, hostDialogClassName) != 0;
+}
+
 RECT hostFrameOf(DWORD style)
 {
     if ((style & WS_CAPTION) == WS_CAPTION)

@@ -14,6 +14,8 @@
 const int hostMaxWindows = 16;
 const int hostMaxClasses = 16;
 const int hostNameSize = 256;
+// The class of dialogs and message boxes.
+constexpr char hostDialogClassName[] = "#32770";
 
 struct HostWindowClass {
     int used;
@@ -49,6 +51,10 @@ HostWindowClass* hostClassFind(LPCSTR name);
 HostWindowClass* hostClassAt(int index);
 HostWindowClass* hostClassNew();
 int hostClassIndex(const HostWindowClass& windowClass);
+
+// A changed display mode puts a top-level window into full screen; a dialog
+// or message box keeps its own size and stays over the game.
+int hostWindowTakesDisplayMode(const HostWindowRecord& record);
 
 // Frame widths of a style: left, top, right, bottom.
 RECT hostFrameOf(DWORD style);

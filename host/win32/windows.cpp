@@ -106,7 +106,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     record->width = width > 0 ? width : 0;
     record->height = height > 0 ? height : 0;
     copyTitle(record->title, title);
-    record->fullScreen = record->parent == nullptr && hostDisplayChanged();
+    record->fullScreen = hostWindowTakesDisplayMode(*record) && hostDisplayChanged();
     HWND hwnd = hostWindowHandle(*record);
     if (!hostBackendOps().windowCreated(hostWindowSlot(*record))) {
         hostWindowFreeRecord(*record);

@@ -15,6 +15,9 @@ NIGHT_SET = (160, 165)       # the gallery's first picture set
 SCENE_REPLAY = (640, 165)    # its scene
 COUNTS = "520x40+40+200"     # the seen counts of the picture sets ("%2d/%2d")
 NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
+# A spot of the second music entry's face (bgm_02, the title music) and the
+# colour of a selected entry; an unselected one is dark blue.
+SECOND_MUSIC, SELECTED = (70, 390), (200, 144, 48)
 
 
 def to_menu(game):
@@ -47,9 +50,11 @@ def case_extras(display):
     game.click(400, 300)
     game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA)
 
-    # The gallery before the scene: nothing seen.
+    # The gallery before the scene: nothing seen; the title music plays, so
+    # its entry stands selected.
     game.click(*MENU["gallery"])
     game.expect("gallery_locked_counts", crop=COUNTS)
+    game.wait_colour(*SECOND_MUSIC, SELECTED, "the playing music's entry selected")
     game.right_click()
     game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
 
@@ -65,6 +70,9 @@ def case_extras(display):
         game.display.xdotool("keyup", "ctrl")
     game.click(*MENU["gallery"])
     game.expect("gallery_unlocked_counts", crop=COUNTS)
+    # The scene ended by fading the title music out: no entry is selected.
+    if max(abs(a - b) for a, b in zip(game.pixel(*SECOND_MUSIC), SELECTED)) <= 40:
+        raise AssertionError("the faded-out music still shows as playing")
     game.click(*NIGHT_SET)
     game.expect("gallery_viewer_night")
     game.click(400, 300)

@@ -9,6 +9,10 @@ from harness import Game, compare_screenshot, wait_for
 SCREEN = (1280, 1024)  # the Display's screen
 # The click-wait mark in the corner animates: page comparisons leave it out.
 TEXT_AREA = "700x600+0+0"
+# The window's settings button, and the settings screen's full-screen option.
+SETTINGS_BUTTON, FULL_SCREEN_OPTION = (711, 439), (380, 95)
+WINDOW_OPTION_LOOK = (226, 86, (224, 176, 64))  # the window option, selected
+CAPTION, BORDER = 26, 3  # a box's frame above and below its client area
 
 
 def geometry(display, window):
@@ -46,6 +50,32 @@ def case_box_on_owner(display):
     game.quit()
 
 
+def case_box_full_screen(display):
+    """In full screen the Esc question keeps its own size in the middle of the
+    screen, over the game, which stays in full screen around it."""
+    game = Game(display).start()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
+    game.click(*SETTINGS_BUTTON)
+    # Its buttons take clicks only once it has faded in fully.
+    game.wait_colour(*WINDOW_OPTION_LOOK, "the settings screen, in a window", tolerance=4)
+    game.click(*FULL_SCREEN_OPTION)
+    wait_for(lambda: geometry(display, game.window) == (0, 0) + SCREEN, "the game in full screen")
+    game.key("Escape")
+    question = display.wait_window("確認")
+    bx, by, bw, bh = geometry(display, question)
+    if bw * 2 > SCREEN[0] or bh * 2 > SCREEN[1]:
+        raise AssertionError("the box fills the screen: %dx%d" % (bw, bh))
+    # Its place counts the caption and border a window manager would add.
+    top, height = by - CAPTION, bh + CAPTION + BORDER
+    if abs(2 * bx + bw - SCREEN[0]) > 2 or abs(2 * top + height - SCREEN[1]) > 2:
+        raise AssertionError("the box at %d,%d %dx%d is not in the screen's middle" % (bx, by, bw, bh))
+    if geometry(display, game.window) != (0, 0) + SCREEN:
+        raise AssertionError("the game left full screen under the box")
+    display.press(question, "Escape")
+    wait_for(lambda: not display.windows("確認"), "the question to close")
+    game.quit()
+
+
 def case_name_dialog(display):
     """A script that asks for the hero's name first: the dialog's label is
     whole, inside the dialog."""
@@ -59,4 +89,4 @@ def case_name_dialog(display):
     compare_screenshot(display, display.wait_window("名前の入力"), "name_dialog")
 
 
-CASES = {"box_on_owner": case_box_on_owner, "name_dialog": case_name_dialog}
+CASES = {"box_on_owner": case_box_on_owner, "box_full_screen": case_box_full_screen, "name_dialog": case_name_dialog}

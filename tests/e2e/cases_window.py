@@ -1,17 +1,17 @@
 """The window and the media: the close button as a window manager sends it,
 the demo's movie, and a voice replayed from the text log."""
 import os
-import subprocess
 import time
 
 from cases_extras import to_menu
 from cases_scene import SILENT, VOICE_BUTTON
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, expect_exit, wait_for
+from harness import PAGE_TEXT, REST, Game, Settings, Sound, expect_exit, wait_for
 
 QUESTION = "400x160+200+220"   # the in-game message box
 YES, NO = (315, 340), (485, 340)
 MOVIE = (400, 323)             # the menu's movie choice
+ABOVE_WINDOW = (0, 0, 800, 400)  # the picture above the message window
 SCENE = (400, 33)
 REPLAY = (64, 467)             # the text log's voice button of Mina's line
 SYSTEM_SAVE_SIZE = 1036314
@@ -39,38 +39,44 @@ def case_close_button(display):
         raise AssertionError("no whole system save was written")
 
 
-def mean_level(path):
-    """The picture's mean brightness, 0 (black) to 1."""
-    return float(subprocess.run(["convert", path, "-colorspace", "gray", "-format", "%[fx:mean]", "info:"],
-                                capture_output=True, text=True, check=True).stdout)
+def movie_shown(colours, menu):
+    """The movie covers the window: most of the grid differs from the menu's
+    (the page before it differs only in the message window), and it is no
+    black picture."""
+    changed = sum(1 for now, then in zip(colours, menu) if max(abs(a - b) for a, b in zip(now, then)) > 40)
+    level = sum(map(sum, colours)) / (3 * 255 * len(colours))
+    return changed > len(colours) // 2 and level > 0.2
 
 
-def wait_movie(game, before):
-    """Waits until the window shows the movie: another picture, not black."""
-    def showing():
-        shot = game.shot("movie")
-        return different_pixels(shot, before) > 20000 and mean_level(shot) > 0.05
-    wait_for(showing, "the movie")
-    return time.time()
+def movie_seconds(game, grid, menu, click):
+    """Chooses the movie; the seconds it is on screen, clicked once it shows
+    when click. The screen is read every few milliseconds, so that the times
+    are the game's and not those of screenshots on a loaded machine."""
+    window = game.window
+    game.click(*MOVIE)
+    wait_for(lambda: movie_shown(grid(), menu), "the movie", step=0.02)
+    seen = time.time()
+    if click:
+        game.display.xdotool("mousemove", "--window", window, "400", "300", "click", "1")
+    wait_for(lambda: not movie_shown(grid(), menu), "the movie to end", step=0.02)
+    shown = time.time() - seen
+    game.move(*REST)
+    return shown
 
 
 def case_movie(display):
     game = Game(display).start()
     to_menu(game)
-    before = game.shot("menu-before")
+    grid = game.grid_reader(ABOVE_WINDOW, 20)
+    menu = grid()
     # Played to its end, the game goes on at the menu.
-    game.click(*MOVIE)
-    seen = wait_movie(game, before)
+    whole = movie_seconds(game, grid, menu, click=False)
     game.expect("menu_page_read", allowed=10, crop=TEXT_AREA, settle=0.3)
-    whole = time.time() - seen
     game.click(400, 300)
     game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA)
     # Played again, a click ends it well before that.
-    game.click(*MOVIE)
-    seen = wait_movie(game, before)
-    game.click(400, 300)
+    clicked = movie_seconds(game, grid, menu, click=True)
     game.expect("menu_page_read", allowed=10, crop=TEXT_AREA, settle=0.3)
-    clicked = time.time() - seen
     print("the movie: %.1f s played to its end, %.1f s with a click" % (whole, clicked))
     if clicked > whole - 1.5:
         raise AssertionError("a click did not end the movie: %.1f s, played to its end %.1f s" % (clicked, whole))

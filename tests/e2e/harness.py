@@ -122,12 +122,7 @@ class Display:
         and can wait for ever for a visibility event that never comes."""
         for attempt in range(3):
             try:
-                info = subprocess.run(["xwininfo", "-id", window() if callable(window) else window],
-                                      env=self.env, capture_output=True, text=True, timeout=20,
-                                      check=True).stdout
-                field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-                crop = "%dx%d+%d+%d" % (field("Width"), field("Height"), field("Absolute upper-left X"),
-                                        field("Absolute upper-left Y"))
+                crop = "%dx%d+%d+%d" % self.geometry(window() if callable(window) else window)
                 subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", path],
                                env=self.env, check=True, timeout=30, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -135,6 +130,38 @@ class Display:
             except (subprocess.TimeoutExpired, subprocess.CalledProcessError):
                 if attempt == 2:
                     raise
+
+    def geometry(self, window):
+        """Width, height and the absolute position of the window's upper left corner."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True,
+                              timeout=20, check=True).stdout
+        field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+        return field("Width"), field("Height"), field("Absolute upper-left X"), field("Absolute upper-left Y")
+
+    def grid(self, x, y, width, height, step):
+        """The colours (red, green, blue) of the screen's pixels in the area,
+        one every step pixels in each direction, row by row."""
+        x11 = _xlib()
+        connection = _connect(x11, self)
+        try:
+            image = x11.XGetImage(connection, x11.XDefaultRootWindow(connection), x, y, width, height,
+                                  ALL_PLANES, Z_PIXMAP)
+            if not image:
+                raise RuntimeError("XGetImage failed")
+            try:
+                fields = image.contents
+                if fields.bits_per_pixel != 32 or fields.byte_order != 0:
+                    raise RuntimeError("pixels of %d bits, byte order %d" % (fields.bits_per_pixel,
+                                                                             fields.byte_order))
+                line = fields.bytes_per_line
+                data = ctypes.string_at(fields.data, line * height)
+            finally:
+                x11.XDestroyImage(image)
+        finally:
+            x11.XCloseDisplay(connection)
+        # Blue, green, red and a spare byte per pixel.
+        offsets = (row * line + column * 4 for row in range(0, height, step) for column in range(0, width, step))
+        return [(data[o + 2], data[o + 1], data[o]) for o in offsets]
 
     def press(self, window, key):
         """A real key press (XTEST) into the window, as a player types it."""
@@ -218,6 +245,17 @@ def expect_exit(process, timeout=PATIENCE):
         raise AssertionError("the game did not end")
 
 
+class _Image(ctypes.Structure):
+    """The leading fields of an XImage."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
@@ -228,9 +266,8 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_close(display, window):
-    """The close button as a window manager passes it on: a WM_PROTOCOLS
-    client message with WM_DELETE_WINDOW to the window (Xvfb has no manager)."""
+def _xlib():
+    """libX11 with the prototypes of the calls made here."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -238,10 +275,28 @@ def send_close(display, window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(_Event)]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(_Image)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XDestroyImage.argtypes = [ctypes.POINTER(_Image)]
     x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def _connect(x11, display):
     connection = x11.XOpenDisplay(display.env["DISPLAY"].encode())
     if not connection:
         raise RuntimeError("cannot open the display")
+    return connection
+
+
+def send_close(display, window):
+    """The close button as a window manager passes it on: a WM_PROTOCOLS
+    client message with WM_DELETE_WINDOW to the window (Xvfb has no manager)."""
+    x11 = _xlib()
+    connection = _connect(x11, display)
     try:
         event = _Event()
         event.client.type = 33  # ClientMessage
@@ -352,6 +407,15 @@ class Game:
         text = subprocess.run(["convert", shot, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
                               capture_output=True, text=True, check=True).stdout
         return tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", text).groups())
+
+    def grid_reader(self, area, step):
+        """A function giving the colours of a grid of the window's pixels in
+        the area (x, y, width, height), one every step pixels. It reads the
+        screen in milliseconds, where a screenshot takes processes and files,
+        so a change is seen within a frame or two on a loaded machine too."""
+        left, top = self.display.geometry(self.window)[2:]
+        x, y, width, height = area
+        return lambda: self.display.grid(left + x, top + y, width, height, step)
 
     def wait_colour(self, x, y, colour, what, tolerance=40):
         wait_for(lambda: max(abs(a - b) for a, b in zip(self.pixel(x, y), colour)) <= tolerance, what)

@@ -317,6 +317,29 @@ TEST_F(GalleryTest, TheMusicPlayingNowStartsSelected)
     EXPECT_EQ((int32_t)(first + 1), gallery().selectedMusicButton);
 }
 
+// A piece the script faded out still names the music channel, but the
+// player hears nothing: its entry must not look like the one playing.
+TEST_F(GalleryTest, MusicFadedOutDoesNotStartSelected)
+{
+    startWithView("");
+    game->channels[ChannelMusic].setName("bgm02");
+    game->fadeOutMusic(1500);
+    game->updateSound();
+    // While the fade runs, and once it has ended.
+    for (const uint32_t elapsed : {500u, 1500u}) {
+        SCOPED_TRACE(elapsed);
+        game->frameTime = Now + elapsed;
+        game->updateSound();
+        openGallery(1);
+        const uint32_t first = game->buttonCount;
+        game->addGalleryEntry(30, corners(0, 0), corners(10, 10), "bgm02");
+        ASSERT_EQ(first + 1, game->buttonCount);
+        EXPECT_EQ(0, game->buttons[first].selected);
+        EXPECT_EQ(-1, gallery().selectedMusicButton);
+        game->closeLayer(GalleryLayer);
+    }
+}
+
 TEST_F(GalleryTest, ViewerShowsOnlySeenPicturesAndEndsAtTheSetsEnd)
 {
     startWithView("");

@@ -69,7 +69,7 @@ TEST_P(ScaledRowsTest, WideColumnMixGivesThePlainBytes)
         const uint32_t sum = i % 9 == 0 ? 65280 : i % 11 == 0 ? 0 : i % 13 == 0 ? 32768 : nextRandom(seed) % 65281;
         mixed[i] = (int16_t)(sum - 32768);
     }
-    for (int count : {1, 2, 3, 4, 5, 7, 8, 13, 16, 17})
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 13, 16, 17, 31, 32, 33, 45})
         for (bool sideBySide : {true, false}) {
             SCOPED_TRACE(testing::Message() << count << " pixels, side by side " << sideBySide);
             std::vector<BilinearColumn> columns(count);

@@ -37,6 +37,16 @@ std::vector<uint32_t> texels(int count, int run)
     return t;
 }
 
+// The vector instruction sets this CPU runs, and the scalar one if asked.
+std::vector<SpanIsa> vectorIsas(bool withScalar)
+{
+    std::vector<SpanIsa> isas;
+    for (SpanIsa isa : {SpanIsa::Scalar, SpanIsa::Sse2, SpanIsa::Avx2, SpanIsa::Avx512})
+        if ((withScalar || isa != SpanIsa::Scalar) && spanIsaAvailable(isa))
+            isas.push_back(isa);
+    return isas;
+}
+
 std::vector<uint32_t> target(int count)
 {
     std::vector<uint32_t> t((size_t)count);
@@ -55,10 +65,8 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
 {
     const uint32_t ors[] = {0, 0xFF000000u, 0x00FFFFFFu};
     const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xCCFFFFFFu, 0xFF7F3F1Fu, 0x01FEFF00u, 0x00FFFFFFu};
-    const int runs[] = {1, 3, 8, 16};
-    std::vector<SpanIsa> isas = {SpanIsa::Sse2};
-    if (bestSpanIsa() == SpanIsa::Avx2)
-        isas.push_back(SpanIsa::Avx2);
+    const int runs[] = {1, 3, 8, 16, 32};
+    const std::vector<SpanIsa> isas = vectorIsas(false);
     const int maxWidth = 67, margin = 8;
     for (SpanIsa isa : isas)
         for (const BlendCase& b : Blends)
@@ -113,9 +121,7 @@ TEST(SpanBlendTest, OneTexelRowsGiveTheBytesOfItsCopies)
     const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF7F3F1Fu, 0x01FEFF00u, 0x00FFFFFFu};
     const uint32_t texels[] = {0x00FFFFFFu, 0x01FF80C0u, 0x7F123456u, 0x80FEDCBAu, 0xFE00FF01u, 0xFF3060C0u,
         0xFFFFFFFFu};
-    std::vector<SpanIsa> isas = {SpanIsa::Scalar, SpanIsa::Sse2};
-    if (bestSpanIsa() == SpanIsa::Avx2)
-        isas.push_back(SpanIsa::Avx2);
+    const std::vector<SpanIsa> isas = vectorIsas(true);
     const int maxWidth = 67, margin = 8, line = maxWidth + 2 * margin;
     for (SpanIsa isa : isas)
         for (const BlendCase& b : Blends)

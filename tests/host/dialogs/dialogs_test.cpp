@@ -458,6 +458,37 @@ TEST_F(DialogTest, OpensCentredOnItsOwnerInsideTheScreen)
     }
 }
 
+// The game in full screen covers the desktop; a dialog or box opened over it
+// keeps its own size, in the middle of the screen, with the game around it.
+TEST_F(DialogTest, OverAFullScreenOwnerItKeepsItsSizeInTheScreensMiddle)
+{
+    RecordingWindow owner(WS_POPUP, 800, 600);
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
+    static HostWindowState state;
+    state = HostWindowState{};
+    hostHeadlessQueueDialogDriver(
+        [](HWND dialog, void*) {
+            hostHeadlessWindowState(dialog, &state);
+            EndDialog(dialog, 0);
+        },
+        nullptr);
+    run(owner.hwnd());
+    EXPECT_EQ(0, state.fullScreen);
+    const RECT r = hostHeadlessDialog(0)->rect;
+    EXPECT_EQ(hostDialogUnitsToPixelsX(150) + 6, r.right - r.left);
+    EXPECT_EQ((1920 - (r.right - r.left)) >> 1, r.left);
+    EXPECT_EQ((1080 - (r.bottom - r.top)) >> 1, r.top);
+    HostWindowState ownerState;
+    ASSERT_TRUE(hostHeadlessWindowState(owner.hwnd(), &ownerState));
+    EXPECT_EQ(1, ownerState.fullScreen);
+    ChangeDisplaySettingsA(nullptr, 0);
+}
+
 TEST_F(DialogTest, QuitEndsTheDialogAndStaysForTheProgramLoop)
 {
     hostHeadlessQueueDialogDriver([](HWND, void*) { PostQuitMessage(3); }, nullptr);
