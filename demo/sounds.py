@@ -109,10 +109,18 @@ EFFECTS = {
     "se_door": ["synth", "0.35", "brownnoise", "lowpass", "400", "fade", "0.01", "0.35", "0.25"],
     "SEH_E_wind": ["synth", "3", "pinknoise", "lowpass", "900", "tremolo", "0.5", "40",
                    "fade", "0.4", "3", "0.6", "vol", "0.5"],
-    "SEH_F_step1": ["synth", "0.12", "brownnoise", "lowpass", "300", "fade", "0", "0.12", "0.1"],
-    "SEH_F_step2": ["synth", "0.16", "brownnoise", "lowpass", "500", "fade", "0", "0.16", "0.12"],
-    "SEH_F_step3": ["synth", "0.1", "brownnoise", "lowpass", "250", "fade", "0", "0.1", "0.08"],
+    "SEH_F_st1": ["synth", "0.12", "brownnoise", "lowpass", "300", "fade", "0", "0.12", "0.1"],
+    "SEH_F_st2": ["synth", "0.16", "brownnoise", "lowpass", "500", "fade", "0", "0.16", "0.12"],
+    "SEH_F_st3": ["synth", "0.1", "brownnoise", "lowpass", "250", "fade", "0", "0.1", "0.08"],
     "SEH_K_thunder": ["synth", "2", "brownnoise", "lowpass", "200", "fade", "0", "2", "1.8", "vol", "0.8"],
+    # A creaking door, a rustle of clothes and a sigh: one each for the
+    # settings' 物音, 足音/その他 and 声の効果 switches. Each under a second.
+    "SEH_I_door": ["synth", "0.7", "sawtooth", "170-120", "lowpass", "700", "tremolo", "14", "70",
+                   "fade", "0.05", "0.7", "0.25", "vol", "0.6"],
+    "SEH_P_rustle": ["synth", "0.5", "whitenoise", "bandpass", "2500", "1500", "tremolo", "8", "80",
+                     "fade", "0.08", "0.5", "0.25"],
+    "SEH_V_sigh": ["synth", "0.9", "pinknoise", "bandpass", "700", "500", "fade", "t", "0.2", "0.9", "0.6",
+                   "vol", "1.6"],
     "se_rain": ["synth", "4", "whitenoise", "lowpass", "3000", "highpass", "500", "vol", "0.3"],
 }
 

@@ -7,7 +7,7 @@ brings it back."""
 import os
 
 from cases_scene import SCENE_CHOICE
-from cases_screens import PRESSED, SKIP_ALL
+from cases_screens import FIRST_TAB, PRESSED, SKIP_ALL, THIRD_TAB
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, wait_for
 
@@ -15,9 +15,7 @@ QUICK_SAVE, SKIP = (471, 439), (631, 439)
 SKIP_BUTTON = (612, 428, 38, 22)
 NOTICE_EDGE, NOTICE_COLOUR = (201, 300), (0xFF, 0xF0, 0xC0)  # the notice's frame
 SLOT_SIZE = 33178
-# Settings: the page tabs, "at a choice: go on", "at a scene break: stop",
-# "at a chapter break: stop".
-FIRST_TAB, THIRD_TAB = (410, 26), (662, 26)  # spots of their faces, clear of the text
+# Settings: "at a choice: go on", "at a scene break: stop", "at a chapter break: stop".
 CHOICE_GO_ON, SCENE_BREAK_STOP, CHAPTER_BREAK_STOP = (270, 326), (380, 296), (380, 342)
 WINDOW_FRAME = (21, 500)  # the message window's light frame, dark when it is away
 

@@ -1,6 +1,6 @@
 """The system screens, each opened, used and closed as a player does, and
-a setting seen taking effect: the finishing effects switched off take the
-scene's white flash away."""
+settings taking effect: the finishing effects switched off take the scene's
+white flash away, an effect category switched off silences its effects."""
 import array
 import os
 import re
@@ -8,9 +8,9 @@ import subprocess
 
 from cases_saves import BAR_RETURN, QUESTION_COLOUR, QUESTION_EDGE, RETURN_FACE, YES
 from cases_scene import SCENE_CHOICE
-from cases_sounds import BAR
+from cases_sounds import BAR, HEARD, peak, script_game
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, wait_for
+from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
 # Settings screen: buttons of demo/script/_system.txt, section SYSTEM.
 SKIP_ALL = (380, 280)
@@ -23,6 +23,10 @@ KNOB = (0x88, 0x90, 0xC8)     # a slider knob at rest
 MINA_VOICE = (260, 306)      # her voice switch, on
 FAST_FACE = (665, 178)       # a spot of the fast text speed's face, clear of its text
 FINISH_EFFECT_OFF = (270, 510)
+FIRST_TAB, THIRD_TAB = (410, 26), (662, 26)  # spots of the page tabs' faces, clear of the text
+# The third page's grid of the 物音, 足音/その他 and 声の効果 switches: a row
+# each, オフ on the left, オン on the right; spots clear of the text.
+CATEGORY_OFF_X, CATEGORY_ON_X, CATEGORY_ROWS_Y = 225, 335, (132, 178, 224)
 # Sou's green shirt, at the right of the room while the flash comes: grey
 # about 110, nearly white while the flash is up.
 SHIRT = (560, 300, 80, 100)
@@ -131,4 +135,63 @@ def case_finish_effect(display):
     game.quit()
 
 
-CASES = {"settings": case_settings, "finish_effect": case_finish_effect}
+# A quiet page, then a page for each of the three effects, over again.
+CATEGORY_SCRIPT = """0x50 20 u16:1
+label start
+0x00 0 str:"静かなページです。"
+0x30 300 u16:0 u16:100 str:"SEH_I_door"
+0x00 0 str:"ドアがきしみます。"
+0x30 400 u16:0 u16:100 str:"SEH_P_rustle"
+0x00 0 str:"服がこすれます。"
+0x30 300 u16:0 u16:100 str:"SEH_V_sigh"
+0x00 0 str:"ため息が聞こえます。"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+CATEGORY_EFFECTS = ("the door (物音)", "the rustle (足音/その他)", "the sigh (声の効果)")
+
+
+def press(game, spot, what):
+    """Clicks the settings button until it looks pressed: clicks while the
+    screen still fades in are not taken."""
+    def pressed():
+        game.click(*spot)
+        return max(abs(a - b) for a, b in zip(game.pixel(*spot), PRESSED)) <= 40
+    wait_for(pressed, what)
+
+
+def set_category(game, row, on):
+    """Presses the switch of that row of the third settings page, open."""
+    press(game, (CATEGORY_ON_X if on else CATEGORY_OFF_X, CATEGORY_ROWS_Y[row]), "the switch pressed")
+
+
+def case_effect_switches(display):
+    """Each of the three effect switches of the settings' third page turned
+    off in turn, the one before it on again: the effects of the demo's
+    archive are heard on their pages but for the one switched off."""
+    game = script_game(display, "switch-game", CATEGORY_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    game.wait_still(PAGE_TEXT)
+    for off in range(len(CATEGORY_EFFECTS)):
+        game.right_click()
+        press(game, THIRD_TAB, "the third settings page")
+        set_category(game, off, False)
+        if off:
+            set_category(game, off - 1, True)
+        game.right_click()
+        game.wait_still(PAGE_TEXT)
+        sound.wait_played(0.5)
+        for row, what in enumerate(CATEGORY_EFFECTS):
+            start = sound.now()
+            game.advance()
+            heard = peak(sound, start, sound.wait_played(1.0)[1])
+            print("%s off: %s peak %d" % (CATEGORY_EFFECTS[off], what, heard))
+            if (heard >= HEARD) != (row != off):
+                raise AssertionError("%s %s with %s off: peak %d" % (what, "heard" if row == off else "not heard",
+                                                                       CATEGORY_EFFECTS[off], heard))
+        game.advance()
+    game.quit()
+
+
+CASES = {"settings": case_settings, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}

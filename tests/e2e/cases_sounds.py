@@ -40,13 +40,19 @@ def peak(sound, start, end):
     return max((abs(s) for s in samples), default=0)
 
 
-def case_archived_sounds(display):
-    game = Game(display, "sound-game")
-    source = os.path.join(game.folder, "sounds.vsc")
+def script_game(display, name, script):
+    """The demo game whose start script is that source, compiled."""
+    game = Game(display, name)
+    source = os.path.join(game.folder, "own.vsc")
     with open(source, "w", encoding="utf-8") as f:
-        f.write(SCRIPT)
+        f.write(script)
     subprocess.run([os.environ["VORLINDE_SCRIPT_TOOL"], "compile", source,
                     os.path.join(game.folder, "script", "start.sct")], check=True, stdout=subprocess.DEVNULL)
+    return game
+
+
+def case_archived_sounds(display):
+    game = script_game(display, "sound-game", SCRIPT)
     path = os.path.join(Settings.work, "sound.raw")
     game.start(sound=path)
     sound = Sound(path)
