@@ -5,6 +5,7 @@ stops at the first page not read before, or at the scene's break points
 when the settings say; a click on a window hidden while its page types
 brings it back."""
 import os
+from cases_extras import to_menu
 
 from cases_scene import SCENE_CHOICE
 from cases_screens import FIRST_TAB, PRESSED, SKIP_ALL, THIRD_TAB
@@ -81,10 +82,7 @@ def case_skip_breaks(display):
     game.click(*FIRST_TAB)
     game.wait_colour(*FIRST_TAB, PRESSED, "the first page")
     game.right_click()
-    for _ in range(3):
-        game.advance()
-    game.click(400, 300)
-    game.expect("menu_choices", crop=TEXT_AREA)
+    to_menu(game)
     game.click(*SCENE_CHOICE)
     game.wait_still(PAGE_TEXT)
     game.click(*SKIP)
