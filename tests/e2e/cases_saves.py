@@ -25,6 +25,15 @@ RETURN_FACE = (420, 20, (28, 36, 80))  # a spot of that button's face, and its c
 QUESTION_EDGE, QUESTION_COLOUR = (201, 300), (0xFF, 0xF0, 0xC0)
 
 
+def back_to_choice(game):
+    """The menu bar's button back to the last choice, and yes to its question."""
+    game.move(*BAR)
+    game.wait_colour(*RETURN_FACE, "the menu bar", tolerance=12)
+    game.click(*BAR_RETURN)
+    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the load question")
+    game.click(*YES)
+
+
 def same_game(first, second):
     with open(first, "rb") as a, open(second, "rb") as b:
         x, y = a.read(), b.read()
@@ -103,11 +112,7 @@ def case_resume(display):
         game.advance()
     if different_pixels(game.shot("scene"), menu, SCENE) < 10000:
         raise AssertionError("the scene looks like the menu")
-    game.move(*BAR)
-    game.wait_colour(*RETURN_FACE, "the menu bar", tolerance=12)
-    game.click(*BAR_RETURN)
-    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the load question")
-    game.click(*YES)
+    back_to_choice(game)
     # The run starts again at the choice, after the empty page of the load.
     game.expect("resumed_menu", allowed=10, crop=TEXT_AREA, settle=5.0)
     count = different_pixels(game.shot("resumed"), menu, SCENE)

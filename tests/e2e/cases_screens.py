@@ -6,9 +6,10 @@ import os
 import re
 import subprocess
 
-from cases_saves import BAR_RETURN, QUESTION_COLOUR, QUESTION_EDGE, RETURN_FACE, YES
+from cases_extras import to_menu
+from cases_saves import back_to_choice
 from cases_scene import SCENE_CHOICE
-from cases_sounds import BAR, HEARD, peak, script_game
+from cases_sounds import HEARD, peak, script_game
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
@@ -112,10 +113,7 @@ def case_finish_effect(display):
     game.expect("settings_opened")
     game.click(*TEXT_FAST)  # pages come whole: quicker to click through
     game.right_click()
-    for _ in range(3):
-        game.advance()
-    game.click(400, 300)
-    game.expect("menu_choices", crop=TEXT_AREA)
+    to_menu(game)
     game.click(*SCENE_CHOICE)
     if not flash_seen(game):
         raise AssertionError("no white flash with the finishing effects on")
@@ -123,11 +121,7 @@ def case_finish_effect(display):
     game.wait_colour(*FAST_FACE, PRESSED, "the settings screen")
     game.click(*FINISH_EFFECT_OFF)
     game.right_click()
-    game.move(*BAR)
-    game.wait_colour(*RETURN_FACE, "the menu bar", tolerance=12)
-    game.click(*BAR_RETURN)
-    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the load question")
-    game.click(*YES)
+    back_to_choice(game)
     game.expect("resumed_menu", allowed=10, crop=TEXT_AREA, settle=2.0)
     game.click(*SCENE_CHOICE)
     if flash_seen(game):
