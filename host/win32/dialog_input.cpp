@@ -336,13 +336,17 @@ void hostDialogKey(HostDialog& dialog, UINT key)
         moveFocus(dialog, (GetAsyncKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
         return;
     case VK_RETURN:
-        // Enter presses the focused push button, else the default one, else it is OK.
-        if (kind == DialogControlKind::PushButton)
+        // Enter presses the focused push button, else the default one, else it
+        // is OK. The default one takes no focus: a dialog that refuses the text
+        // leaves the player typing on in the same box.
+        if (kind == DialogControlKind::PushButton) {
             hostDialogClick(dialog, focus);
-        else if (defaultButton(dialog) >= 0)
-            hostDialogClick(dialog, defaultButton(dialog));
-        else
+        } else if (defaultButton(dialog) >= 0) {
+            const int button = defaultButton(dialog);
+            command(dialog, dialog.source->controls[button].id, BN_CLICKED, handleOf(dialog, button));
+        } else {
             command(dialog, IDOK, BN_CLICKED, nullptr);
+        }
         return;
     case VK_ESCAPE:
         command(dialog, IDCANCEL, BN_CLICKED, nullptr);

@@ -217,6 +217,27 @@ TEST_F(DialogTest, KeysActAsOnWindows)
     }
 }
 
+// A procedure that refuses the text on Enter (and shows why) keeps the
+// dialog open: the player types on in the edit box without clicking into it.
+TEST_F(DialogTest, EnterLeavesTheFocusInTheEditBox)
+{
+    seen.stubborn = 1;
+    Observed observed = {};
+    hostHeadlessQueueDialogDriver(
+        [](HWND dialog, void* context) {
+            hostDialogKey(*hostDialogFind(dialog), VK_RETURN);
+            hostHeadlessDialogTypeText(dialog, "x");
+            char text[64];
+            GetDlgItemTextA(dialog, EditId, text, sizeof text);
+            static_cast<Observed*>(context)->edit = text;
+            EndDialog(dialog, 5);
+        },
+        &observed);
+    EXPECT_EQ(5, run(nullptr));
+    EXPECT_EQ((std::vector<int>{IDOK, EditId}), commandIds()) << "OK, then the change the typing made";
+    EXPECT_EQ("abcx", observed.edit);
+}
+
 struct TypedCase {
     const char* name;
     const char* heldBefore;  // down when the dialog opens, or null
