@@ -141,16 +141,21 @@ int CharacterVoiceTable::read(const uint8_t* in)
     if (savedCount > MaxEntries || savedTotal > savedCount + 1)
         return 0;
     std::memcpy(&loaded, in + LoadedAt, sizeof(loaded));
-    std::memcpy(entries, in + EntriesAt, sizeof(entries));
-    std::memcpy(&defaultEntry, in + DefaultAt, sizeof(defaultEntry));
+    VoiceEntry saved[MaxEntries + 1];
+    std::memcpy(saved, in + EntriesAt, sizeof(entries));
+    std::memcpy(&saved[MaxEntries], in + DefaultAt, sizeof(defaultEntry));
     count = savedCount;
     total = savedTotal;
-    // Names and prefixes are compared and shown as text.
-    for (VoiceEntry& entry : entries) {
+    for (int i = 0; i <= MaxEntries; ++i) {
+        VoiceEntry& entry = i < MaxEntries ? entries[i] : defaultEntry;
+        // Names and prefixes are compared and shown as text; a volume beyond
+        // the slider's percent keeps the entry's own.
+        const int32_t volume = entry.volume;
+        entry = saved[i];
         entry.name[VoiceEntry::NameSize - 1] = '\0';
         entry.prefix[VoiceEntry::PrefixSize - 1] = '\0';
+        if (entry.volume < 0 || entry.volume > 100)
+            entry.volume = volume;
     }
-    defaultEntry.name[VoiceEntry::NameSize - 1] = '\0';
-    defaultEntry.prefix[VoiceEntry::PrefixSize - 1] = '\0';
     return 1;
 }

@@ -43,7 +43,8 @@ public:
 
     // The 3280 saved bytes, the type word written as zero.
     void write(uint8_t* out) const;
-    // 0, and the table left as it was, when the counts cannot be the table's.
+    // 0, and the table left as it was, when the counts cannot be the table's;
+    // an entry's volume beyond 0..100 keeps the entry's own.
     int read(const uint8_t* in);
 
     uint32_t loaded;

@@ -49,6 +49,32 @@ void take(const uint8_t* in, uint32_t at, T& value)
     std::memcpy(&value, in + at, sizeof(T));
 }
 
+// The levels a buffer takes: DSBVOLUME_MIN..MAX, DSBPAN_LEFT..RIGHT, and the
+// recording's own rate (0) or DSBFREQUENCY_MIN..MAX.
+bool volumeFits(int32_t value)
+{
+    return value >= SoundChannelState::Silent && value <= 0;
+}
+
+bool panFits(int32_t value)
+{
+    return value >= -10000 && value <= 10000;
+}
+
+bool frequencyFits(uint32_t value)
+{
+    return value == 0 || (value >= 100 && value <= 200000);
+}
+
+template <typename T>
+void takeLevel(const uint8_t* in, uint32_t at, T& value, bool (*fits)(T))
+{
+    T stored;
+    take(in, at, stored);
+    if (fits(stored))
+        value = stored;
+}
+
 } // namespace
 
 SoundChannelState::SoundChannelState() : category(0), choiceUsed()
@@ -248,13 +274,15 @@ void SoundChannelState::readRecord(const uint8_t* in)
     take(in, EnabledAt, enabled);
     take(in, KindAt, kind);
     take(in, CountAt, choiceCount);
-    take(in, VolumeAt, volume);
-    take(in, PanAt, pan);
-    take(in, FrequencyAt, frequency);
+    // A level no buffer takes keeps the one in force: the settings screen
+    // places its slider by it and the buffer would refuse it.
+    takeLevel(in, VolumeAt, volume, volumeFits);
+    takeLevel(in, PanAt, pan, panFits);
+    takeLevel(in, FrequencyAt, frequency, frequencyFits);
     take(in, FadeStateAt, fadeState);
-    take(in, CurrentVolumeAt, currentVolume);
-    take(in, CurrentPanAt, currentPan);
-    take(in, CurrentFrequencyAt, currentFrequency);
+    takeLevel(in, CurrentVolumeAt, currentVolume, volumeFits);
+    takeLevel(in, CurrentPanAt, currentPan, panFits);
+    takeLevel(in, CurrentFrequencyAt, currentFrequency, frequencyFits);
     take(in, FadeStartAt, fadeStart);
     take(in, FadeDurationAt, fadeDuration);
     take(in, CategoryAt, category);

@@ -59,8 +59,9 @@ public:
 
     // The record's 262 saved bytes, the type word written as zero.
     void writeRecord(uint8_t* out) const;
-    // Reads a saved record; names are cut to their fields and a count, kind
-    // or category that no record can hold is taken as none.
+    // Reads a saved record; names are cut to their fields, a count, kind or
+    // category that no record can hold is taken as none, and a volume, pan or
+    // frequency that no buffer takes leaves the record's own.
     void readRecord(const uint8_t* in);
     void writePiece(uint8_t* out) const;
     // The piece over a record that is otherwise in its construction state.

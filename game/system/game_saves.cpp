@@ -7,6 +7,7 @@
 #include "game/save/safe_file.h"
 #include "game/save/save_layout.h"
 #include "game/save/save_slots.h"
+#include "game/screens/settings_bytes.h"
 #include "game/system/game_system.h"
 #include "host/win32/crt_files.h"
 
@@ -73,7 +74,13 @@ int slotFileValid(const uint8_t* file)
 void applySystemFile(GameSystem& game, const uint8_t* file)
 {
     using namespace SystemSaveFile;
+    // A setting out of its range takes the configuration's default, and the
+    // rest of the file stands.
+    uint8_t defaults[sizeof(game.vars.kind5)];
+    std::memcpy(defaults, game.vars.kind5, sizeof(defaults));
     game.vars.readSystemPart(file + VariablesOffset, VariableStore::SystemPartSize);
+    if (mendSettingsBytes(game.vars.kind5, defaults))
+        debugPrintf("settings of the system data mended\n");
     game.readSoundRecords(file + ChannelsOffset, file + VoicesOffset);
     if (!game.saveBookkeeping.read(file + BookkeepingOffset))
         debugPrintf("slot-screen bookkeeping of the system data mended\n");

@@ -138,4 +138,25 @@ TEST(CharacterVoiceTableTest, TheSavedTableRoundTripsAndDamagedCountsAreRefused)
     }
 }
 
+// A volume beyond the percent the slider gives keeps the entry's own, the
+// configuration's; the rest of the saved table is taken.
+TEST(CharacterVoiceTableTest, ASavedVolumeOutOfItsPercentKeepsTheEntrysOwn)
+{
+    CharacterVoiceTable table = tableOf({"A,a_,80", "B,b_,60"});
+    uint8_t bytes[CharacterVoiceTable::RecordSize];
+    table.write(bytes);
+    const int32_t volumes[] = {101, -1, 55, 0};  // entry 0, entry 1, the others entry, defaultEntry
+    const uint32_t offsets[] = {8 + 60, 8 + 64 + 60, 8 + 2 * 64 + 60, 3208 + 60};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(bytes + offsets[i], &volumes[i], 4);
+    bytes[8 + 64 + 56] = 0;  // B's voice switched off
+    CharacterVoiceTable loaded = tableOf({"A,a_,30", "B,b_,40"});
+    ASSERT_EQ(1, loaded.read(bytes));
+    EXPECT_EQ(30, loaded.voiceVolume(0));
+    EXPECT_EQ(40, loaded.voiceVolume(1));
+    EXPECT_EQ(55, loaded.voiceVolume(2));
+    EXPECT_EQ(0, loaded.defaultEntry.volume);
+    EXPECT_EQ(0u, loaded.entries[1].enabled) << "the entry's other fields are taken";
+}
+
 } // namespace

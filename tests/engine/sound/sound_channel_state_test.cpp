@@ -227,4 +227,37 @@ TEST(SoundChannelStateTest, TheSavedRecordKeepsItsOffsetsAndDamageIsContained)
     EXPECT_EQ(-1234, damaged.volume);
 }
 
+// Levels that no buffer takes keep the record's own: the settings screen
+// would place a slider far off its track, and the buffer refuse the level.
+TEST(SoundChannelStateTest, ASavedLevelNoBufferTakesKeepsTheRecordsOwn)
+{
+    const struct {
+        uint32_t offset;
+        int32_t stored;
+        bool taken;
+    } cases[] = {
+        {204, 1, false},      {204, -10001, false}, {204, 0, true},       {204, -10000, true},
+        {208, 10001, false},  {208, -10001, false}, {208, -10000, true},  {222, 20000, false},
+        {212, 99, false},     {212, 200001, false}, {212, 0, true},       {212, 100, true},
+        {218, 5000, false},   {226, 7, false},
+    };
+    SoundChannelState saved;
+    uint8_t bytes[SoundChannelState::RecordSize];
+    saved.writeRecord(bytes);
+    for (const auto& c : cases) {
+        uint8_t damaged[SoundChannelState::RecordSize];
+        std::memcpy(damaged, bytes, sizeof(damaged));
+        std::memcpy(damaged + c.offset, &c.stored, 4);
+        SoundChannelState record;
+        record.setLevels(-700, 300, 22050, 1);
+        record.readRecord(damaged);
+        int32_t now = 0;
+        uint8_t written[SoundChannelState::RecordSize];
+        record.writeRecord(written);
+        std::memcpy(&now, written + c.offset, 4);
+        const int32_t own = c.offset == 204 || c.offset == 218 ? -700 : c.offset == 212 || c.offset == 226 ? 22050 : 300;
+        EXPECT_EQ(c.taken ? c.stored : own, now) << "offset " << c.offset << " value " << c.stored;
+    }
+}
+
 } // namespace

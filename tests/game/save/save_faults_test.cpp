@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Setting = 20;  // a settings byte, kept in the system save
+constexpr int Setting = 13;  // a settings byte of any value (the navi count), kept in the system save
 constexpr int GlobalFlag = 9;
 constexpr int GameValue = 3;
 

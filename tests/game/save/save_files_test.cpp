@@ -19,6 +19,7 @@ constexpr uint32_t SystemSize = SystemSaveFile::Size;
 constexpr uint32_t SlotSize = SlotSaveFile::Size;
 constexpr int SavingAllowed = 104;
 constexpr int AutoPageTab = 105;
+constexpr size_t SettingsOffset = SystemSaveFile::VariablesOffset + 256;  // kind 5 in the system part
 
 uint32_t u32At(const std::string& bytes, size_t offset)
 {
@@ -349,6 +350,63 @@ TEST_F(SaveFilesTest, DamagedSystemFieldsAreMendedAndTheRestKept)
         EXPECT_LT(std::strlen(game->messageWindow.defaultNames[1]), 16u) << c.what;
     }
     EXPECT_EQ(std::string(game->messageWindow.defaultNames[1]), std::string(15, 'c')) << "cut at the field's end";
+}
+
+// A setting outside its values takes the configuration's default; every
+// other setting and flag of the file stands.
+TEST_F(SaveFilesTest, SettingsOutOfTheirRangeTakeTheirDefaults)
+{
+    writeSystemConfig("[SAVE]\r\nSAVE_PAGE_MAX = 3\r\nSAVE_COUNT_MAX = 4\r\nSAVE_AUTO_POS = 1\r\n"
+                      "[SYSTEM]\r\nSYS_DEF_TEXTSPEED = 2\r\nSYS_DEF_AUTOSPEED = 1\r\nSYS_DEF_R_CLICK = 1\r\n"
+                      "SYS_DEF_BWHEEL = 1\r\nSYS_DEF_SOUND_VOLUME = 80,70,60,50\r\n");
+    start();
+    const struct {
+        int byte;
+        uint8_t saved;
+    } previousRun[] = {{0, 1}, {5, 0x15}, {20, 4}, {30, 3}, {40, 1}, {60, 3}, {61, 0}, {105, 0},
+                       {155, 10}, {156, 20}, {157, 30}, {158, 100}};
+    for (const auto& p : previousRun)
+        game->vars.kind5[p.byte] = p.saved;
+    game->vars.kind4[9] = 77;
+    ASSERT_EQ(game->saveSlot(SystemSlot), 1);
+    const std::string systemFile = readSave(SystemSlot);
+    const struct {
+        const char* what;
+        int byte;
+        uint8_t stored;
+        uint8_t loaded;
+    } cases[] = {
+        {"screen form", 0, 2, 0},
+        {"text speed", 20, 5, 2},
+        {"auto speed", 30, 200, 1},
+        {"right-click action", 60, 4, 1},
+        {"wheel style", 61, 2, 1},
+        {"automatic page tab", 105, 2, 1},
+        {"music volume", 155, 101, 80},
+        {"volume of effects 3 and 4", 158, 255, 50},
+        {"thumbnail type 2 of the draw settings", 5, 0x25, 0x05},
+        {"unused bits of the draw settings", 5, 0xD5, 0x15},
+        {"a switch that is on", 40, 9, 9},
+        {"a speed in range", 20, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = systemFile;
+        bytes[SettingsOffset + c.byte] = (char)c.stored;
+        writeSave(SystemSlot, bytes);
+        // As at start-up: the configuration's values, then the file over them.
+        std::memset(game->vars.kind5, 0, sizeof(game->vars.kind5));
+        game->readSaveLayout();
+        game->loadSystemDefaults();
+        ASSERT_EQ(game->loadSlot(SystemSlot, 0), 1) << c.what;
+        EXPECT_EQ(game->vars.kind5[c.byte], c.loaded) << c.what;
+        for (const auto& p : previousRun) {
+            if (p.byte != c.byte) {
+                EXPECT_EQ(game->vars.kind5[p.byte], p.saved) << c.what << ": byte " << p.byte;
+            }
+        }
+        EXPECT_EQ(game->vars.kind4[9], 77) << c.what;
+    }
+    EXPECT_EQ(game->messageWindow.textSpeed, 0) << "the window types at the speed loaded last";
 }
 
 TEST_F(SaveFilesTest, ALastPageOfTheLoadScreensGridSurvivesTheNextStart)
