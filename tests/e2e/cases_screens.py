@@ -4,6 +4,8 @@ white flash away, an effect category switched off silences its effects."""
 import array
 import os
 import re
+import shutil
+import struct
 import subprocess
 
 from cases_extras import to_menu
@@ -11,7 +13,7 @@ from cases_saves import back_to_choice
 from cases_scene import SCENE_CHOICE
 from cases_sounds import HEARD, peak, script_game
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
+from harness import MAX_DIFFERENT_PIXELS, PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
 # Settings screen: buttons of demo/script/_system.txt, section SYSTEM.
 SKIP_ALL = (380, 280)
@@ -63,6 +65,59 @@ def case_settings(display):
     game.right_click()
     game.quit()
 
+
+
+# Where the system save keeps the settings bytes and the six channel records.
+SETTINGS_AT, CHANNELS_AT, CHANNEL_SIZE = 256, 1028512, 262
+CHANNEL_VOLUME_AT, CHANNEL_PAN_AT = 204, 208
+
+
+def case_damaged_settings(display):
+    """A system save whose screen form, speeds, right-click and wheel actions
+    and volumes lie outside their values: each of them is back at its default
+    (the right click opens the settings screen again, every row shows its
+    choice, every slider its knob), and the file written at the end is mended."""
+    game = Game(display).start()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
+    game.right_click()
+    game.expect("settings_opened")
+    game.click(*SOUND_TAB)
+    game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
+    sound_page = shutil.copyfile(game.shot("sound-page"), os.path.join(Settings.work, "sound-page-kept.png"))
+    game.right_click()
+    game.quit()
+
+    path = game.save_file("savedata.000")
+    with open(path, "rb") as f:
+        save = bytearray(f.read())
+    for byte, value in ((0, 7), (20, 200), (30, 77), (60, 9), (61, 5), (155, 250), (158, 101)):
+        save[SETTINGS_AT + byte] = value
+    for channel in range(6):
+        at = CHANNELS_AT + channel * CHANNEL_SIZE
+        struct.pack_into("<ii", save, at + CHANNEL_VOLUME_AT, 1000000 if channel % 2 else -2000000000, 99999)
+    with open(path, "wb") as f:
+        f.write(save)
+
+    game.start()
+    game.expect("demo_first_page_read", allowed=10, crop=TEXT_AREA)
+    game.right_click()
+    game.expect("settings_opened")
+    game.click(*SOUND_TAB)
+    game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
+    count = different_pixels(game.shot("sound-page-mended"), sound_page)
+    if count > MAX_DIFFERENT_PIXELS:
+        raise AssertionError("the sound page differs from the undamaged one in %d pixels" % count)
+    game.right_click()
+    game.quit()
+    with open(path, "rb") as f:
+        written = f.read()
+    for byte in (0, 20, 30, 60, 61, 155, 158):
+        if written[SETTINGS_AT + byte] == save[SETTINGS_AT + byte]:
+            raise AssertionError("settings byte %d was written back damaged" % byte)
+    for channel in range(6):
+        volume, pan = struct.unpack_from("<ii", written, CHANNELS_AT + channel * CHANNEL_SIZE + CHANNEL_VOLUME_AT)
+        if not (-10000 <= volume <= 0 and -10000 <= pan <= 10000):
+            raise AssertionError("channel %d was written back with volume %d, pan %d" % (channel, volume, pan))
 
 def start_film(game, seconds):
     """Films the shirt at 30 frames a second for that long, from now; the
@@ -188,4 +243,4 @@ def case_effect_switches(display):
     game.quit()
 
 
-CASES = {"settings": case_settings, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}
+CASES = {"settings": case_settings, "damaged_settings": case_damaged_settings, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}
