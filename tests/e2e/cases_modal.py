@@ -1,9 +1,10 @@
 """Modal boxes and dialogs: where the Esc question sits, what a click beside
-it does, and the name dialog's texts."""
+it does, and the name dialog's texts and refusals."""
 import os
 import re
 import subprocess
 
+from cases_extras import to_menu
 from harness import Game, compare_screenshot, wait_for
 
 SCREEN = (1280, 1024)  # the Display's screen
@@ -13,6 +14,7 @@ TEXT_AREA = "700x600+0+0"
 SETTINGS_BUTTON, FULL_SCREEN_OPTION = (711, 439), (380, 95)
 WINDOW_OPTION_LOOK = (226, 86, (224, 176, 64))  # the window option, selected
 CAPTION, BORDER = 26, 3  # a box's frame above and below its client area
+NAME_CHOICE = (400, 265)  # the menu's 名前を決める
 
 
 def geometry(display, window):
@@ -89,4 +91,35 @@ def case_name_dialog(display):
     compare_screenshot(display, display.wait_window("名前の入力"), "name_dialog")
 
 
-CASES = {"box_on_owner": case_box_on_owner, "box_full_screen": case_box_full_screen, "name_dialog": case_name_dialog}
+
+def case_name_refused(display):
+    """Names the dialog refuses (half-width letters, five characters) are
+    answered with its box; once the box is closed the player types on in the
+    name box without clicking into it, and the name taken greets the hero."""
+    game = Game(display).start()
+    to_menu(game)
+    game.click(*NAME_CHOICE)
+    dialog = display.wait_window("名前の入力")
+
+    def enter(name):
+        display.xdotool("windowfocus", dialog)
+        # Backspaces, not Ctrl+A: a character typed while Ctrl is still seen
+        # as down would be lost.
+        display.xdotool("key", *["BackSpace"] * 8)
+        display.xdotool("type", name)
+        display.xdotool("key", "Return")
+
+    for name in ("ab1", "ソウタロウ"):
+        enter(name)
+        box = display.wait_window("確認")
+        compare_screenshot(display, box, "name_refused")
+        display.press(box, "Return")
+        wait_for(lambda: not display.windows("確認"), "the box to close")
+    enter("ソウタ")
+    wait_for(lambda: not display.windows("名前の入力"), "the dialog to take the name")
+    game.expect("name_taken", allowed=10, crop=TEXT_AREA)
+    game.quit()
+
+
+CASES = {"box_on_owner": case_box_on_owner, "box_full_screen": case_box_full_screen, "name_dialog": case_name_dialog,
+         "name_refused": case_name_refused}
