@@ -169,7 +169,7 @@ int GameSystem::updateSelect(int click)
             break;
         }
         case SelectQuickSave:
-            saveSlot(QuickSaveSlot);
+            saveSlotAsked(QuickSaveSlot);
             layer.state = SelectWaiting;
             break;
         case SelectQuickLoad:

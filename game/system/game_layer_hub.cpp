@@ -164,7 +164,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
     // layer these states do nothing.
     case StateSlotSave:
         if (layer.kind == ScreenSave) {
-            saveSlot(saveLayout.selectedSlot);
+            saveSlotAsked(saveLayout.selectedSlot);
             layer.state = StateRebuild;
         }
         break;
@@ -174,7 +174,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
             layer.state = layer.readyState;
         break;
     case StateQuickSave:
-        saveSlot(QuickSlot);
+        saveSlotAsked(QuickSlot);
         layer.state = layer.returnState;
         break;
     case StateQuickLoad:

@@ -210,6 +210,16 @@ int GameSystem::saveSlot(uint32_t slot)
     return 1;
 }
 
+int GameSystem::saveSlotAsked(uint32_t slot)
+{
+    // An old file kept by a failed write still shows its date on the screens:
+    // without the box it would pass for the save just asked for.
+    if (saveSlot(slot))
+        return 1;
+    MessageBoxA(window.window, "セーブファイルを作成できませんでした", "エラー", MB_OK);
+    return 0;
+}
+
 int GameSystem::loadSlot(uint32_t slot, uint32_t keptButtons)
 {
     char path[SavePathSize];

@@ -267,6 +267,8 @@ public:
     // Save files and thumbnails.
     int readSaveLayout();
     int saveSlot(uint32_t slot);
+    // A save the player asked for: when it fails, a box says so.
+    int saveSlotAsked(uint32_t slot);
     int loadSlot(uint32_t slot, uint32_t keptButtons);
     int deleteSlot(uint32_t slot);
     int autoSave();

@@ -6,7 +6,7 @@ import shutil
 from cases_scene import SCENE_CHOICE
 from cases_sounds import BAR
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, different_pixels, wait_for
+from harness import PAGE_TEXT, REST, Game, Settings, compare_screenshot, different_pixels, wait_for
 
 # Window buttons (demo/script/_system.txt, TWB_*: relative to the window at 20, 420).
 SAVE_BUTTON, LOAD_BUTTON = (391, 439), (431, 439)
@@ -122,4 +122,27 @@ def case_resume(display):
     game.quit()
 
 
-CASES = {"save_load": case_save_load, "resume": case_resume}
+
+def case_save_failed(display):
+    """A save that cannot be written (a folder stands where its new file goes)
+    is said so in a box; the slot stays empty and the game goes on."""
+    game = Game(display)
+    os.makedirs(os.path.join(game.folder, "save", "savedata.001.tmp"))
+    game.start()
+    game.wait_still(PAGE_TEXT)
+    game.click(*SAVE_BUTTON)
+    game.expect("save_screen_empty")
+    game.click(*SLOT_1)
+    box = display.wait_window("エラー")
+    compare_screenshot(display, box, "save_failed_box")
+    display.press(box, "Return")
+    # The pointer went to rest while the box held the game: the game learns of it now.
+    game.move(REST[0] + 2, REST[1])
+    game.move(*REST)
+    game.expect("save_screen_empty")
+    if os.path.exists(os.path.join(game.folder, "save", "savedata.001")):
+        raise AssertionError("a slot file was written")
+    game.right_click()
+    game.quit()
+
+CASES = {"save_load": case_save_load, "resume": case_resume, "save_failed": case_save_failed}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/files/config_file.h"
@@ -226,6 +227,30 @@ TEST_F(SlotScreensTest, ADamagedSlotGivesTheLoadScreenBack)
     runLayer(8, 1);
     EXPECT_TRUE(layer(8).isOpen());
     EXPECT_EQ(259, layer(8).state);
+}
+
+// The slot's old file survives a write that fails, and still shows its date:
+// a box tells the player that this save was not made.
+TEST_F(SlotScreensTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile)
+{
+    start();
+    game->vars.kind1[5] = 1;
+    ASSERT_EQ(1, game->saveSlot(2));
+    const std::string before = folder.read(dataName(2));
+    // The new file cannot be made: a folder stands in its place.
+    std::filesystem::create_directories(folder.path() + "/" + dataName(2) + ".tmp");
+    game->vars.kind1[5] = 2;
+    game->openSaveScreen(0);
+    runLayer(7, 6);
+    game->saveLayout.selectedSlot = 2;
+    layer(7).state = 32;
+    hostHeadlessQueueBoxAnswer(IDOK);
+    runLayer(7, 1);
+    ASSERT_EQ(1, hostHeadlessBoxCount());
+    EXPECT_STREQ(reinterpret_cast<const char*>(u8"セーブファイルを作成できませんでした"), hostHeadlessBox(0)->text);
+    EXPECT_STREQ(reinterpret_cast<const char*>(u8"エラー"), hostHeadlessBox(0)->caption);
+    EXPECT_EQ(before, folder.read(dataName(2)));
+    EXPECT_EQ(16, layer(7).state) << "the page is built again as after any save";
 }
 
 TEST_F(SlotScreensTest, TheSaveStateActsOnlyOnTheSaveScreen)
