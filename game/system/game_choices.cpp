@@ -176,7 +176,7 @@ int GameSystem::updateSelect(int click)
         case SelectResumeLoad:
             // A loaded game leaves the choices closed; a slot that cannot be
             // read keeps them up rather than retrying in every frame.
-            if (loadSlot(layer.state == SelectQuickLoad ? QuickSaveSlot : ResumeSlot, mw.buttonCount))
+            if (loadSlotAsked(layer.state == SelectQuickLoad ? QuickSaveSlot : ResumeSlot, mw.buttonCount))
                 layer.reset();
             else
                 layer.state = SelectWaiting;

@@ -170,7 +170,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
         break;
     case StateSlotLoad:
         // As the quick load: a slot that cannot be read gives the screen back.
-        if (layer.kind == ScreenLoad && !loadSlot(loadLayout.selectedSlot, layer.savedButtonCount))
+        if (layer.kind == ScreenLoad && !loadSlotAsked(loadLayout.selectedSlot, layer.savedButtonCount))
             layer.state = layer.readyState;
         break;
     case StateQuickSave:
@@ -181,7 +181,7 @@ int GameSystem::updateLayer(int index, int click, uint32_t now)
     case StateResumeLoad:
         // A load that succeeds closes every layer. One that fails gives the
         // screen back, so a slot that cannot be read does not hold it for ever.
-        if (!loadSlot(layer.state == StateQuickLoad ? QuickSlot : ResumeSlot, messageWindow.buttonCount))
+        if (!loadSlotAsked(layer.state == StateQuickLoad ? QuickSlot : ResumeSlot, messageWindow.buttonCount))
             layer.state = layer.readyState;
         break;
     case StateDelete:

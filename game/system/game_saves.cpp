@@ -244,6 +244,18 @@ int GameSystem::loadSlot(uint32_t slot, uint32_t keptButtons)
     return 1;
 }
 
+int GameSystem::loadSlotAsked(uint32_t slot, uint32_t keptButtons)
+{
+    if (loadSlot(slot, keptButtons))
+        return 1;
+    // The screens offer a slot by its file: one that does not load would
+    // otherwise look like a click that did nothing.
+    char path[SavePathSize];
+    if (saveDataPath(path, sizeof(path), files.saveFolder, slot) && crtAccess(path, 0) == 0)
+        MessageBoxA(window.window, "セーブデータを読み込めませんでした", "エラー", MB_OK);
+    return 0;
+}
+
 int GameSystem::deleteSlot(uint32_t slot)
 {
     char path[SavePathSize];

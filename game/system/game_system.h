@@ -270,6 +270,8 @@ public:
     // A save the player asked for: when it fails, a box says so.
     int saveSlotAsked(uint32_t slot);
     int loadSlot(uint32_t slot, uint32_t keptButtons);
+    // A load the player asked for: a file that is there but cannot be taken gets a box.
+    int loadSlotAsked(uint32_t slot, uint32_t keptButtons);
     int deleteSlot(uint32_t slot);
     int autoSave();
     int resumeSave(int remove);

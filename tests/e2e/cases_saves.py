@@ -123,11 +123,13 @@ def case_resume(display):
 
 
 
-def case_save_failed(display):
+def case_save_faults(display):
     """A save that cannot be written (a folder stands where its new file goes)
-    is said so in a box; the slot stays empty and the game goes on."""
+    is said so in a box, and the slot stays empty; a slot whose file was cut
+    short is said so when it is loaded, and the load screen stays."""
     game = Game(display)
-    os.makedirs(os.path.join(game.folder, "save", "savedata.001.tmp"))
+    blocked = os.path.join(game.folder, "save", "savedata.001.tmp")
+    os.makedirs(blocked)
     game.start()
     game.wait_still(PAGE_TEXT)
     game.click(*SAVE_BUTTON)
@@ -140,9 +142,27 @@ def case_save_failed(display):
     game.move(REST[0] + 2, REST[1])
     game.move(*REST)
     game.expect("save_screen_empty")
-    if os.path.exists(os.path.join(game.folder, "save", "savedata.001")):
+    slot = game.save_file("savedata.001")
+    if os.path.exists(slot):
         raise AssertionError("a slot file was written")
+
+    os.rmdir(blocked)
+    game.click(*SLOT_1)
+    wait_for(lambda: os.path.exists(slot) and os.path.getsize(slot) == SLOT_SIZE, "the slot to be saved")
+    with open(slot, "r+b") as f:
+        f.truncate(1000)
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+    game.click(*LOAD_BUTTON)
+    game.wait_still(SCENE, "the load screen")
+    game.click(*SLOT_1)
+    game.wait_still(SCENE, "the question")
+    game.click(*YES)
+    box = display.wait_window("エラー")
+    compare_screenshot(display, box, "load_failed_box")
+    display.press(box, "Return")
+    wait_for(lambda: not display.windows("エラー"), "the box to close")
     game.right_click()
     game.quit()
 
-CASES = {"save_load": case_save_load, "resume": case_resume, "save_failed": case_save_failed}
+CASES = {"save_load": case_save_load, "resume": case_resume, "save_faults": case_save_faults}

@@ -224,9 +224,13 @@ TEST_F(SlotScreensTest, ADamagedSlotGivesTheLoadScreenBack)
     runLayer(8, 6);
     game->loadLayout.selectedSlot = 1;
     layer(8).state = 48;
+    hostHeadlessQueueBoxAnswer(IDOK);
     runLayer(8, 1);
     EXPECT_TRUE(layer(8).isOpen());
     EXPECT_EQ(259, layer(8).state);
+    // The player learns why the click did nothing.
+    ASSERT_EQ(1, hostHeadlessBoxCount());
+    EXPECT_STREQ(reinterpret_cast<const char*>(u8"セーブデータを読み込めませんでした"), hostHeadlessBox(0)->text);
 }
 
 // The slot's old file survives a write that fails, and still shows its date:
