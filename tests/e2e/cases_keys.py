@@ -2,7 +2,10 @@
 turned toward the player passes a page, Ctrl held runs the pages through to
 the menu's choices and chooses none of them, and the settings' screen option
 goes to full screen and back to the window where it was; a game left in full
-screen starts in it again."""
+screen starts in it again. Ctrl let go while another window has the focus
+is let go for the game too."""
+import subprocess
+
 from cases_modal import FULL_SCREEN_OPTION, SCREEN, SETTINGS_BUTTON, WINDOW_OPTION_LOOK, geometry
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, wait_for
@@ -63,4 +66,27 @@ def case_keys(display):
     game.quit()
 
 
-CASES = {"keys": case_keys}
+def case_focus(display):
+    """Ctrl goes down in the game and up in another window: once back, the
+    game does not hold it, so the first page waits for a click as ever."""
+    game = Game(display).start()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
+    game.click(*SETTINGS_BUTTON)
+    game.wait_colour(*WINDOW_OPTION_LOOK, "the settings screen", tolerance=4)
+    other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another window"], env=display.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    display.programs.append(other)
+    beside = display.wait_window("xmessage")
+    display.xdotool("windowfocus", game.window)
+    display.xdotool("keydown", "Control_L")
+    display.xdotool("windowfocus", beside)
+    display.xdotool("keyup", "Control_L")
+    display.xdotool("windowfocus", game.window)
+    game.right_click()
+    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA, settle=2.0)
+    game.click(400, 300)
+    game.expect("demo_second_page", allowed=10, crop=TEXT_AREA)
+    game.quit()
+
+
+CASES = {"keys": case_keys, "focus": case_focus}
