@@ -12,6 +12,7 @@ from harness import PAGE_TEXT, Game, wait_for
 
 FRAME = (800, 600)
 WINDOW_OPTION = (270, 95)
+BAR_EDGE = 38  # the button bar's light lower edge
 
 
 def on_full_screen(x, y):
@@ -63,6 +64,18 @@ def case_keys(display):
     page = game.grid_reader((0, on_full_screen(0, 0)[1], SCREEN[0], 40), 40)
     wait_for(lambda: max(map(max, bar())) == 0 and max(map(max, page())) > 0,
              "the picture between black bars")
+    # The pointer pushed to the screen's top edge, in the black bar, is at the
+    # frame's top: the button bar comes down (its light lower edge spans the width).
+    display.xdotool("mousemove", str(SCREEN[0] // 2), "0")
+    edge = on_full_screen(0, BAR_EDGE)[1]
+    width, rows = SCREEN[0] // 2, 7
+    strip = game.grid_reader((0, edge - rows // 2, width, rows), 1)
+
+    def bar_down():
+        colours = strip()
+        return any(sum(min(c) > 0xC0 for c in colours[r * width:(r + 1) * width]) > 0.9 * width
+                   for r in range(rows))
+    wait_for(bar_down, "the button bar under the pointer at the screen's top")
     game.quit()
 
 
