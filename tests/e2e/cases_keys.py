@@ -28,6 +28,8 @@ def full_screen(display, game):
 
 
 def case_keys(display):
+    """The wheel and Ctrl on the pages, then the screen option both ways, and
+    a start in the full screen the last run left."""
     game = Game(display).start()
     game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
     placed = geometry(display, game.window)
