@@ -37,6 +37,10 @@ class Installation:
         shutil.copyfile(os.environ["VORLINDE_UPDATE"], self.program)
         os.chmod(self.program, 0o755)
         self.env = dict(display.env, XDG_CONFIG_HOME=os.path.join(Settings.work, tag + "-config"))
+        # Started from a folder of its own: the package is found beside the
+        # program, not in the current folder.
+        self.elsewhere = os.path.join(Settings.work, tag + "-elsewhere")
+        os.makedirs(self.elsewhere)
         if installed:
             self.write_key(self.game.folder)
         self.process = None
@@ -66,7 +70,7 @@ class Installation:
         return path
 
     def start(self, preexec=None):
-        self.process = start_in(self.display, self.package, self.program, self.env, preexec)
+        self.process = start_in(self.display, self.elsewhere, self.program, self.env, preexec)
         try:
             return self.display.wait_window(DIALOG)
         except AssertionError as failure:
