@@ -28,10 +28,10 @@ class Installation:
     it (under the case's XDG_CONFIG_HOME), and the update package: a folder
     holding `update` and VORLINDE beside it."""
 
-    def __init__(self, display, tag, installed=True):
+    def __init__(self, display, tag, installed=True, package="package"):
         self.display = display
         self.game = Game(display, tag + "-game")
-        self.package = os.path.join(Settings.work, tag + "-package")
+        self.package = os.path.join(Settings.work, tag + "-" + package)
         os.makedirs(os.path.join(self.package, "VORLINDE"))
         self.program = os.path.join(self.package, "update")
         shutil.copyfile(os.environ["VORLINDE_UPDATE"], self.program)
@@ -103,6 +103,11 @@ def game_folder(folder):
     return entries
 
 
+def changes(before, after):
+    """Names of the entries that differ between two looks at a folder."""
+    return sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+
+
 def answer(display, caption, name):
     """The box titled caption against its reference, then its OK."""
     box = display.wait_window(caption)
@@ -156,8 +161,7 @@ def case_update_done(display):
             raise AssertionError("%s has the times %s instead of the package's %s" % (name, times(got), times(want)))
         if stat.S_IMODE(got.st_mode) != stat.S_IMODE(want.st_mode):
             raise AssertionError("%s has the mode %o, the package's %o" % (name, got.st_mode, want.st_mode))
-    after = game_folder(game.folder)
-    changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+    changed = changes(before, game_folder(game.folder))
     if changed != sorted(new):
         raise AssertionError("the update changed %s, not just %s" % (changed, sorted(new)))
 
@@ -173,43 +177,48 @@ def limit_file_size():
     resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 18, 1 << 18))
 
 
+def large_archive(setup):
+    """readme.txt, copied first, and a new Agrd.pac far larger than the limit."""
+    setup.add("readme.txt", b"new notes\n")
+    agrd = setup.add("Agrd.pac", copy_of=os.path.join(Settings.demo, "Agrd.pac"))
+    with open(agrd, "ab") as f:
+        f.write(b"patched")
+
+
+def folder_in_the_way(setup):
+    """grd_2.pac, which goes in first, and srp_2.pac, whose place a folder takes."""
+    setup.add("grd_2.pac", b"new pictures")
+    setup.add("srp_2.pac", b"new scripts")
+    os.makedirs(os.path.join(setup.game.folder, "srp_2.pac"))
+    with open(os.path.join(setup.game.folder, "srp_2.pac", "inside"), "w") as f:
+        f.write("not the updater's\n")
+
+
 def case_update_failed(display):
-    """An update that fails, mid-copy or when a new file cannot take its old
-    one's place after others already have: the box names the file, update
+    """An update that fails, mid-copy, when a new file cannot take its old
+    one's place after others already have, or when the package cannot be
+    named: the box says which file or that the package was not found, update
     ends with 1 and the game folder is as it was, byte for byte, times and
     modes too."""
-    cases = [
-        # readme.txt is copied first; Agrd.pac, far larger, is cut short.
-        ("a copy cut short", limit_file_size, {"readme.txt": b"new notes\n"}, "Agrd.pac", "update_copy_failed"),
-        # grd_2.pac goes in first, then a folder stands where srp_2.pac goes.
-        ("a destination taken by a folder", None, {"grd_2.pac": b"new pictures", "srp_2.pac": b"new scripts"},
-         "srp_2.pac", "update_replace_failed"),
-    ]
-    for n, (what, preexec, files, failing, reference) in enumerate(cases):
-        setup = Installation(display, "failed%d" % n)
-        game = setup.game
-        with open(os.path.join(game.folder, "readme.txt"), "w") as f:
+    cases = [("a copy cut short", "package", large_archive, limit_file_size, "update_copy_failed"),
+             ("a destination taken by a folder", "package", folder_in_the_way, None, "update_replace_failed"),
+             # Code page 932 has no é: the updater cannot name its own folder.
+             ("a package folder without a code page 932 name", "paquet-été", large_archive, None,
+              "update_package_unnamed")]
+    for n, (what, package, prepare, preexec, reference) in enumerate(cases):
+        setup = Installation(display, "failed%d" % n, package=package)
+        with open(os.path.join(setup.game.folder, "readme.txt"), "w") as f:
             f.write("old notes\n")
-        for name, data in files.items():
-            setup.add(name, data)
-        if failing == "Agrd.pac":
-            agrd = setup.add("Agrd.pac", copy_of=os.path.join(Settings.demo, "Agrd.pac"))
-            with open(agrd, "ab") as f:
-                f.write(b"patched")
-        else:
-            os.makedirs(os.path.join(game.folder, failing))
-            with open(os.path.join(game.folder, failing, "inside"), "w") as f:
-                f.write("not the updater's\n")
-        before = game_folder(game.folder)
+        prepare(setup)
+        before = game_folder(setup.game.folder)
 
         dialog = setup.start(preexec)
         display.press(dialog, "Return")
         answer(display, "エラー", reference)
         if setup.ended() != 1:
             raise AssertionError("%s: update ended with %d" % (what, setup.process.returncode))
-        after = game_folder(game.folder)
-        if after != before:
-            changed = sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+        changed = changes(before, game_folder(setup.game.folder))
+        if changed:
             raise AssertionError("%s: the game folder changed in %s" % (what, changed))
 
 
@@ -229,8 +238,9 @@ def case_update_not_installed(display):
     setup.click(dialog, CANCEL_BUTTON)
     if setup.ended() != 0:
         raise AssertionError("update ended with %d" % setup.process.returncode)
-    if game_folder(setup.game.folder) != before:
-        raise AssertionError("the game folder changed")
+    changed = changes(before, game_folder(setup.game.folder))
+    if changed:
+        raise AssertionError("the game folder changed in %s" % changed)
 
 
 CASES = {"update_done": case_update_done, "update_failed": case_update_failed,
