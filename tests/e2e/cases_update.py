@@ -10,7 +10,7 @@ import stat
 import struct
 import subprocess
 
-from harness import Game, Settings, compare_screenshot, expect_exit, start_in, wait_for
+from harness import Game, Settings, compare_screenshot, expect_exit, send_close, start_in, wait_for
 
 DIALOG = "Quillmarsh Updata"
 KEY = "HKLM\\SOFTWARE\\KORVEL\\Quillmarsh"
@@ -243,5 +243,25 @@ def case_update_not_installed(display):
         raise AssertionError("the game folder changed in %s" % changed)
 
 
+def case_update_cancelled(display):
+    """An installed game and a package, and the dialog cancelled by each of
+    its ways: Esc, a click on ｷｬﾝｾﾙ, the close box. update ends with 0
+    without a box, and nothing was copied."""
+    ways = [("Esc", lambda setup, dialog: display.press(dialog, "Escape")),
+            ("ｷｬﾝｾﾙ", lambda setup, dialog: setup.click(dialog, CANCEL_BUTTON)),
+            ("the close box", lambda setup, dialog: send_close(display, dialog))]
+    for n, (what, cancel) in enumerate(ways):
+        setup = Installation(display, "cancelled%d" % n)
+        setup.add("readme.txt", b"new notes\n")
+        before = game_folder(setup.game.folder)
+        dialog = setup.start()
+        cancel(setup, dialog)
+        if setup.ended() != 0:
+            raise AssertionError("%s: update ended with %d" % (what, setup.process.returncode))
+        changed = changes(before, game_folder(setup.game.folder))
+        if changed:
+            raise AssertionError("%s: the game folder changed in %s" % (what, changed))
+
+
 CASES = {"update_done": case_update_done, "update_failed": case_update_failed,
-         "update_not_installed": case_update_not_installed}
+         "update_not_installed": case_update_not_installed, "update_cancelled": case_update_cancelled}
