@@ -174,8 +174,8 @@ int Installer::applyUpdate()
     // cannot be found: copying nothing would be reported as complete.
     if (GetModuleFileNameA(nullptr, updaterFolder, sizeof updaterFolder) == 0) {
         updaterFolder[0] = '\0';
-        MessageBoxA(nullptr, "アップデートするファイルの場所がわかりませんでした。\nアップデートを中止しました。", "エラー",
-                    MB_ICONWARNING);
+        MessageBoxA(nullptr, "アップデートするファイルの場所がわかりませんでした。\nアップデートを中止しました。",
+                    "エラー", MB_ICONWARNING);
         return 0;
     }
     cutAtLastSeparator(updaterFolder);
