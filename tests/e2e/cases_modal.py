@@ -106,7 +106,9 @@ def case_name_refused(display):
         # Backspaces, not Ctrl+A: a character typed while Ctrl is still seen
         # as down would be lost.
         display.xdotool("key", *["BackSpace"] * 8)
-        display.xdotool("type", name)
+        # Each character a moment apart: xdotool lends a key to every kana,
+        # and a game slow to see the new key map would take the old one.
+        display.xdotool("type", "--delay", "150", name)
         display.xdotool("key", "Return")
 
     for name in ("ab1", "ソウタロウ"):
