@@ -2,6 +2,7 @@
 // to date, works out its volume from the channel, the caller's percent, the
 // character's voice settings and the effect category, and drives the sound
 // system; once a frame the fades, the random effects and the voice ducking.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -263,12 +264,15 @@ int GameSystem::updateSound()
             sound.setChannelVolume(channel - 1, record.currentVolume);
     }
 
-    // A speaking voice lowers effect 2 and silences effect 3.
+    // A speaking voice lowers effect 2, never above the player's own volume
+    // for it, and silences effect 3.
     const bool speaking = !sound.isChannelIdle(0);
     const SoundChannelState& effect2 = channels[ChannelEffect2];
     const SoundChannelState& effect3 = channels[ChannelEffect3];
-    if (effect2.enabled && isChannelCategoryOn(ChannelEffect2))
-        sound.setChannelVolume(ChannelEffect2 - 1, speaking ? DuckedEffect2 : effect2.volume);
+    if (effect2.enabled && isChannelCategoryOn(ChannelEffect2)) {
+        const int32_t lowered = std::min(DuckedEffect2, effect2.volume);
+        sound.setChannelVolume(ChannelEffect2 - 1, speaking ? lowered : effect2.volume);
+    }
     if (effect3.enabled && isChannelCategoryOn(ChannelEffect3))
         sound.setChannelVolume(ChannelEffect3 - 1, speaking ? SoundChannelState::Silent : effect3.volume);
     return 1;

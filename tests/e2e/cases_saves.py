@@ -5,7 +5,7 @@ import os
 import shutil
 
 from cases_scene import SCENE_CHOICE
-from cases_sounds import BAR, SOUND_PAGE, script_game
+from cases_sounds import BAR, MUSIC_KNOB, PRESSED, QUIET, knob_at, mean_level, open_sound_page, script_game
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
@@ -132,27 +132,13 @@ label start
 0x00 0 str:"音楽は消えました。"
 0x10 1 u8:1 u8:1 str:"start"
 """
-# The music slider of the settings' sound page (demo/script/_system.txt):
-# its knob's centre at 80, 50 and 65 percent of a travel of 280 from x 410.
-KNOB_80, KNOB_50, KNOB_65 = (646, 96), (562, 96), (604, 96)
-SETTINGS_PRESSED, KNOB = (0xE0, 0xB0, 0x40), (0x88, 0x90, 0xC8)  # a pressed button, a knob at rest
-FIRST_TAB = (410, 26)  # a spot of the first page tab's face, pressed while that page shows
-# Mean levels: silence is 0; the music at a half of its volume about 200.
-QUIET = 20
-
-
-def mean_level(sound, seconds=1.5):
-    return sum(sound.levels(*sound.wait_played(seconds), seconds))
 
 
 def set_music_volume(game, sound, start, end):
     """The settings' sound page, the music knob dragged from start to end, and
     back to the game: the level heard after the drag, with the screen open."""
-    game.right_click()
-    game.wait_colour(*FIRST_TAB, SETTINGS_PRESSED, "the settings screen")
-    game.click(*SOUND_PAGE)
-    game.wait_colour(*start, KNOB, "the sound page")
-    game.drag(start, end, SETTINGS_PRESSED)
+    open_sound_page(game, start)
+    game.drag(start, end, PRESSED)
     heard = mean_level(sound)
     game.right_click()
     game.wait_still(PAGE_TEXT)
@@ -169,14 +155,14 @@ def case_music_volume(display):
     sound = Sound(path)
     game.wait_still(PAGE_TEXT)
     full = mean_level(sound)
-    half = set_music_volume(game, sound, KNOB_80, KNOB_50)
+    half = set_music_volume(game, sound, MUSIC_KNOB, knob_at(MUSIC_KNOB, 50))
     print("the music at 80 %%: %d, at 50 %%: %d" % (full, half))
     if not QUIET < half < full * 0.5:
         raise AssertionError("the slider did not lower the music at once: %d, before %d" % (half, full))
 
     game.advance()
     faded = mean_level(sound)
-    moved = set_music_volume(game, sound, KNOB_50, KNOB_65)
+    moved = set_music_volume(game, sound, knob_at(MUSIC_KNOB, 50), knob_at(MUSIC_KNOB, 65))
     game.click(*SAVE_BUTTON)
     game.expect("save_screen_empty")
     game.click(*SLOT_1)

@@ -25,6 +25,12 @@ label start
 0x10 1 u8:1 u8:1 str:"start"
 """
 SOUND_PAGE, VOICE_TEST = (586, 34), (752, 306)  # the settings' sound page, its first test button
+FIRST_TAB = (410, 26)         # a spot of the first page tab's face, clear of its text
+PRESSED = (0xE0, 0xB0, 0x40)  # the pressed look of every settings button
+KNOB = (0x88, 0x90, 0xC8)     # a slider knob at rest
+# The knobs' centres on the sound page at the demo's first volumes (music 80,
+# voice 100, effects 90 percent); each slider's travel is 280 from x 410.
+MUSIC_KNOB, VOICE_KNOB, AMBIENT_KNOB = (646, 96), (702, 142), (674, 234)
 SCENE_CHOICE, YES = (400, 33), (315, 340)
 BAR, BAR_TITLE = (100, 15), (600, 20)  # the top strip, and the bar's title button in it
 BAR_FACE = (548, 20, (28, 36, 80))     # a spot of that button's face, and its colour
@@ -38,6 +44,20 @@ def peak(sound, start, end):
         f.seek(start)
         samples.frombytes(f.read(end - start)[: (end - start) // 4 * 4])
     return max((abs(s) for s in samples), default=0)
+
+
+def knob_at(knob, percent):
+    """Where that slider's knob stands at a percent."""
+    return (410 + 280 * percent // 100 + 12, knob[1])
+
+
+def open_sound_page(game, knob):
+    """The settings screen opened with a right click, on its sound page, that
+    knob in place."""
+    game.right_click()
+    game.wait_colour(*FIRST_TAB, PRESSED, "the settings screen")
+    game.click(*SOUND_PAGE)
+    game.wait_colour(*knob, KNOB, "the sound page")
 
 
 def script_game(display, name, script):
@@ -130,4 +150,44 @@ def case_title_return(display):
     game.quit()
 
 
-CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return}
+WIND_SCRIPT = """0x50 20 u16:1
+label start
+0x30 301 u16:0 u16:100 str:"SEH_E_wind"
+0x00 0 str:"風の音が聞こえます。"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+# The mean level of a silent mix is 0; anything heard lies well above this.
+QUIET = 2
+
+
+def mean_level(sound, seconds=1.5):
+    return sum(sound.levels(*sound.wait_played(seconds), seconds))
+
+
+def case_ducking(display):
+    """The wind looping on effect channel 3, its group's slider and the
+    voice's slider pulled down to nothing: the wind is silent, and a voice
+    that plays (the settings' test, silent too) does not bring it back by
+    lowering it."""
+    game = script_game(display, "duck-game", WIND_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    game.wait_still(PAGE_TEXT)
+    wind = mean_level(sound)
+    open_sound_page(game, VOICE_KNOB)
+    for knob in (VOICE_KNOB, AMBIENT_KNOB):
+        game.drag(knob, knob_at(knob, 0), PRESSED)
+    silenced = mean_level(sound)
+    game.click(*VOICE_TEST)
+    testing = mean_level(sound, 3.0)
+    print("the wind: %d, at 0 %%: %d, during the voice test: %d" % (wind, silenced, testing))
+    if wind <= QUIET or silenced > QUIET:
+        raise AssertionError("the wind's slider did not silence it: %d, then %d" % (wind, silenced))
+    if testing > QUIET:
+        raise AssertionError("a voice brings the silenced wind back: %d" % testing)
+    game.right_click()
+    game.quit()
+
+
+CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return, "ducking": case_ducking}

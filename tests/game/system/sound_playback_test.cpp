@@ -259,6 +259,15 @@ TEST_F(SoundPlaybackTest, ASpeakingVoiceLowersEffects3AndSilences4)
     frameAt(200);
     EXPECT_EQ(-500, bufferVolume(2));
     EXPECT_EQ(-600, bufferVolume(3));
+    // Set quieter than the lowered level, or silent, effect 2 stays as quiet.
+    for (int32_t own : {-4501, -10000}) {
+        game->channels[ChannelEffect2].volume = own;
+        ASSERT_EQ(1, game->playVoice("mi_001", 0));
+        frameAt(250);
+        EXPECT_EQ(own, bufferVolume(2));
+        game->stopVoice();
+    }
+    game->channels[ChannelEffect2].volume = -500;
 
     // A switched-off channel or category is left as its effect set it.
     game->channels[ChannelEffect3].enabled = 0;
