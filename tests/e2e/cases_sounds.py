@@ -190,4 +190,51 @@ def case_ducking(display):
     game.quit()
 
 
-CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return, "ducking": case_ducking}
+# A long voice (over nine seconds) on a short page, then a page without one.
+VOICE_CUT_SCRIPT = """0x50 20 u16:1
+label start
+0x00 2 str:"ミナ,ミナです。,mina_001"
+0x00 0 str:"声のないページです。"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+KEEP_VOICE = (270, 464)  # the settings' first page: a click does not stop the voice (止めない)
+
+
+def voice_after_click(game, sound):
+    """The voiced page's voice heard; the level of the second after a click
+    has turned the page, well before the voice would end."""
+    game.wait_still(PAGE_TEXT)
+    if mean_level(sound, 0.5) <= QUIET:
+        raise AssertionError("the voice is not heard on its page")
+    game.click(400, 300)
+    heard = mean_level(sound, 1.0)
+    game.wait_still(PAGE_TEXT, "the page without voice")
+    return heard
+
+
+def case_voice_cut(display):
+    """A click that turns a voiced page stops its voice, as the demo's
+    settings say at first; with the settings' choice to keep it, the voice
+    goes on over the next page."""
+    game = script_game(display, "cut-game", VOICE_CUT_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    cut = voice_after_click(game, sound)
+    game.right_click()
+    game.wait_colour(*FIRST_TAB, PRESSED, "the settings screen")
+    game.click(*KEEP_VOICE)
+    game.wait_colour(*KEEP_VOICE, PRESSED, "the voice kept")
+    game.right_click()
+    game.advance()
+    kept = voice_after_click(game, sound)
+    print("after the click: %d with the voice cut, %d with it kept" % (cut, kept))
+    if cut > QUIET:
+        raise AssertionError("the voice goes on after the click: %d" % cut)
+    if kept <= QUIET:
+        raise AssertionError("the voice kept by the settings stops at the click")
+    game.quit()
+
+
+CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return, "ducking": case_ducking,
+         "voice_cut": case_voice_cut}
