@@ -9,7 +9,7 @@ import subprocess
 import time
 
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
+from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
 SCRIPT = """0x50 20 u16:1
 label start
@@ -200,6 +200,16 @@ label start
 KEEP_VOICE = (270, 464)  # the settings' first page: a click does not stop the voice (止めない)
 
 
+def keep_voice(game):
+    """The settings' choice that a click does not stop the voice."""
+    game.right_click()
+    game.wait_colour(*FIRST_TAB, PRESSED, "the settings screen")
+    game.click(*KEEP_VOICE)
+    game.wait_colour(*KEEP_VOICE, PRESSED, "the voice kept")
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+
+
 def voice_after_click(game, sound):
     """The voiced page's voice heard; the level of the second after a click
     has turned the page, well before the voice would end."""
@@ -221,11 +231,7 @@ def case_voice_cut(display):
     game.start(sound=path)
     sound = Sound(path)
     cut = voice_after_click(game, sound)
-    game.right_click()
-    game.wait_colour(*FIRST_TAB, PRESSED, "the settings screen")
-    game.click(*KEEP_VOICE)
-    game.wait_colour(*KEEP_VOICE, PRESSED, "the voice kept")
-    game.right_click()
+    keep_voice(game)
     game.advance()
     kept = voice_after_click(game, sound)
     print("after the click: %d with the voice cut, %d with it kept" % (cut, kept))
@@ -236,5 +242,42 @@ def case_voice_cut(display):
     game.quit()
 
 
+# Three voiced pages, again and again: once read, skip mode runs them round.
+# The first one's voice is short, so that skip can start after it.
+SKIP_SCRIPT = """0x50 20 u16:1
+label start
+0x00 2 str:"ミナ,一つ目のページ。,mg_v_win"
+0x00 2 str:"ミナ,二つ目のページ。,mina_001"
+0x00 2 str:"ソウ,三つ目のページ。,sou_001"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+SKIP = (631, 439)  # the message window's SKIP button
+
+
+def case_skip_voices(display):
+    """Skip mode over read pages shows each page and plays none of their
+    voices: while it runs, the pages change and nothing is heard, also with
+    the settings' choice to keep a voice through the clicks."""
+    game = script_game(display, "skip-game", SKIP_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    keep_voice(game)
+    for _ in range(3):
+        game.advance()
+    wait_for(lambda: mean_level(sound, 0.5) <= QUIET, "the first page's voice to end")
+    game.click(*SKIP)
+    sound.wait_played(0.5)  # the button's own sound
+    first = game.shot("skipping-a", PAGE_TEXT)
+    wait_for(lambda: different_pixels(game.shot("skipping-b", PAGE_TEXT), first) > 0, "the pages to change")
+    heard = mean_level(sound, 2.0)
+    print("skip mode over voiced pages: %d" % heard)
+    if heard > QUIET:
+        raise AssertionError("voices are heard in skip mode: %d" % heard)
+    game.click(400, 300)  # ends skip mode
+    game.wait_still(PAGE_TEXT)
+    game.quit()
+
+
 CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return, "ducking": case_ducking,
-         "voice_cut": case_voice_cut}
+         "voice_cut": case_voice_cut, "skip_voices": case_skip_voices}
