@@ -279,5 +279,47 @@ def case_skip_voices(display):
     game.quit()
 
 
+# The demo's page that speaks the hero's name (start.vsc), after the dialog.
+NAME_SCRIPT = """0x50 20 u16:1
+label start
+0x00 0 str:"はじめ。"
+0x00 20 u8:0
+0x00 2 str:"ミナ,＄αさん、ですね。よろしくお願いします！,mina_005"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+
+
+def voice_after_name(game, sound, name=None):
+    """The page before the dialog clicked away, the dialog closed with the
+    default name or with that one typed: the level of Mina's line after it."""
+    game.wait_still(PAGE_TEXT)
+    game.click(400, 300)
+    dialog = game.display.wait_window("名前の入力")
+    if name:
+        game.display.xdotool("key", "--window", dialog, "ctrl+a")
+        game.display.xdotool("type", "--window", dialog, name)
+    game.display.press(dialog, "Return")
+    wait_for(lambda: not game.display.windows("名前の入力"), "the name dialog to close")
+    return mean_level(sound, 1.5)
+
+
+def case_named_voice(display):
+    """Mina says the hero's name: her line is heard with the default name,
+    and with a name the player chose (its recording without the name)."""
+    game = script_game(display, "name-voice-game", NAME_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    default = voice_after_name(game, sound)
+    wait_for(lambda: mean_level(sound, 0.5) <= QUIET, "her line to end", timeout=20)
+    game.click(400, 300)
+    chosen = voice_after_name(game, sound, "タロウ")
+    print("Mina's line: %d with the default name, %d with a name chosen" % (default, chosen))
+    if default <= QUIET or chosen <= QUIET:
+        raise AssertionError("her line is not heard: %d with the default name, %d with a name chosen"
+                             % (default, chosen))
+    game.quit()
+
+
 CASES = {"archived_sounds": case_archived_sounds, "title_return": case_title_return, "ducking": case_ducking,
-         "voice_cut": case_voice_cut, "skip_voices": case_skip_voices}
+         "voice_cut": case_voice_cut, "skip_voices": case_skip_voices, "named_voice": case_named_voice}
