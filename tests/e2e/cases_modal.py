@@ -5,6 +5,7 @@ import re
 import subprocess
 
 from cases_extras import to_menu
+from cases_scene import VOICE_BUTTON
 from harness import Game, compare_screenshot, wait_for
 
 SCREEN = (1280, 1024)  # the Display's screen
@@ -119,7 +120,7 @@ def case_name_refused(display):
         wait_for(lambda: not display.windows("確認"), "the box to close")
     enter("ソウタ")
     wait_for(lambda: not display.windows("名前の入力"), "the dialog to take the name")
-    game.expect("name_taken", allowed=10, crop=TEXT_AREA)
+    game.expect("name_taken", allowed=10, crop=TEXT_AREA, masks=VOICE_BUTTON)
     game.quit()
 
 

@@ -77,7 +77,7 @@ def case_damaged_settings(display):
     game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
     game.right_click()
     game.expect("settings_opened")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
     sound_page = shutil.copyfile(game.shot("sound-page"), os.path.join(Settings.work, "sound-page-kept.png"))
     game.right_click()
@@ -98,7 +98,7 @@ def case_damaged_settings(display):
     game.expect("demo_first_page_read", allowed=10, crop=TEXT_AREA)
     game.right_click()
     game.expect("settings_opened")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
     count = different_pixels(game.shot("sound-page-mended"), sound_page)
     if count > MAX_DIFFERENT_PIXELS:
