@@ -342,3 +342,37 @@ TEST_F(ChoicesTest, TheScriptsSecondFormOffersOnlyTheChoicesStillAvailable)
 }
 
 }  // namespace
+
+namespace {
+
+// The choices write an automatic save that keeps their own record: loaded,
+// it puts the same choices up again and does not run again what went before
+// them in the run.
+TEST_F(ChoicesTest, TheAutomaticSaveAtTheChoicesShowsThemAgainWhenLoaded)
+{
+    game->vars.kind5[SettingSaveAllowed] = 1;
+    Payload count;
+    operands(count, 1, 1, 3, 0, 1);  // (1, 3) += 1
+    writeScript("pick", {numberRecord(5), pageRecord("before"), count.record(0x50, 1),
+                         Payload().u16(0).u8(2).text("SEL *one,L1 *two,L2").record(0x10, 20), labelRecord("L1"),
+                         pageRecord("one"), labelRecord("L2"), pageRecord("two")});
+    ASSERT_EQ(game->loadScript("pick"), 1);
+    run();
+    const uint32_t slot = game->saveBookkeeping.nextAutoSlot();
+    run();
+    ASSERT_EQ(buttonsOfChoices(), 2);
+    ASSERT_EQ(game->vars.kind1[3], 1);
+    game->closeLayer(2);
+    game->script.jumpToLabel("L2");
+    run();
+    ASSERT_EQ(buttonsOfChoices(), 0);
+
+    ASSERT_EQ(game->loadSlot(slot, 0), 1);
+    run();
+    EXPECT_EQ(game->vars.kind1[3], 1);
+    EXPECT_EQ(game->screenMode, ScreenSelect);
+    ASSERT_EQ(buttonsOfChoices(), 2);
+    EXPECT_STREQ(choice(1).label, "L2,two");
+}
+
+}  // namespace
