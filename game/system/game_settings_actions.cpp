@@ -46,12 +46,15 @@ constexpr int GroupChannels[GroupCount][2] = {{ChannelMusic, -1}, {ChannelVoice,
 const char* const TestSounds[] = {"sse_990", "sse_991", "sse_992"};
 
 // The level a channel plays at now: its record's volume, a voice scaled by
-// its character, silent while the channel or its effect category is off.
+// its character, silent while the channel or its effect category is off;
+// music that fades out stays where its fade has brought it.
 int32_t liveVolume(GameSystem& game, int channel)
 {
     const SoundChannelState& record = game.channels[channel];
     if (!record.enabled)
         return SoundChannelState::Silent;
+    if (channel == ChannelMusic && record.fadingOut())
+        return record.currentVolume;
     if (channel == ChannelVoice) {
         if (!game.voices.settingsForVoice(record.name, nullptr))
             return SoundChannelState::Silent;
@@ -95,8 +98,11 @@ int GameSystem::applySettingsAction(Button& button, int option, int dragged, flo
     }
     switch (button.id) {
     case ActionScreenForm:
-        // The switch writes byte 0 itself once the display has changed.
+        // The switch writes byte 0 itself once the display has changed; a
+        // switch that did not happen leaves the form in force pressed.
         createWindow((uint8_t)value, 0);
+        if (vars.kind5[SettingScreenForm] != value)
+            selectRadioButton(button.type, button.value, button.id, vars.kind5[SettingScreenForm], 1);
         break;
     case ActionTextSpeed:
         vars.kind5[20] = (uint8_t)std::min(value, (int)MessageWindow::MaxTextSpeed);

@@ -12,6 +12,7 @@ import tempfile
 import cases_auto
 import cases_controls
 import cases_extras
+import cases_keys
 import cases_modal
 import cases_saves
 import cases_scene
@@ -25,8 +26,7 @@ from harness import Display, Settings
 
 CASES = {}
 for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
-               cases_modal, cases_window, cases_sounds, cases_auto, cases_update,
-               cases_street):
+               cases_modal, cases_window, cases_sounds, cases_auto, cases_update, cases_keys, cases_street):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":
