@@ -62,9 +62,23 @@ int connectionLost(Display*)
     _exit(1);
 }
 
+// A request about a window that went a moment before (a box just closed)
+// fails with BadWindow; Xlib's default handler would end the game for it.
+int requestFailed(Display* display, XErrorEvent* error)
+{
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X request %d on 0x%lx failed: %s\n", error->request_code, error->resourceid, text);
+    return 0;
+}
+
 } // namespace
 
-void hostSdlWatchDisplayConnection() { XSetIOErrorHandler(connectionLost); }
+void hostSdlWatchDisplayConnection()
+{
+    XSetIOErrorHandler(connectionLost);
+    XSetErrorHandler(requestFailed);
+}
 
 int hostSdlInputPending()
 {
