@@ -169,6 +169,31 @@ TEST_F(BacklogScreenTest, ListOpensOnItsNewestPageWithTheKnobWhereThePageIs)
     }
 }
 
+TEST_F(BacklogScreenTest, BothStylesSoundOnOpeningAndOnClosing)
+{
+    const std::string sound = waveFile(1, 2, 44100, 16, stereoPattern(0, 200));
+    folder.write("sse/sse_041.wav", sound);
+    folder.write("sse/sse_042.wav", sound);
+    startWithLayout();
+    addPages(3, none);
+    const SoundChannelState& channel = game->channels[ChannelSystem];
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        game->channels[ChannelSystem].setName("");
+        ASSERT_EQ(game->openBacklog(style), 1);
+        EXPECT_STREQ(channel.name, "sse_041");
+        passUntil(style == 0 ? 288 : 290);
+        rightClick();
+        pass();
+        pass();
+        EXPECT_STREQ(channel.name, "sse_042");
+        passUntil(0xF000);
+        pass();
+        EXPECT_FALSE(game->layers[LogLayer].isOpen());
+        EXPECT_EQ(game->messageWindow.windowVisible, 1u) << "the window comes back";
+    }
+}
+
 TEST_F(BacklogScreenTest, ScrollButtonsStepBothWaysFromDifferentPictureParts)
 {
     startWithLayout();
