@@ -466,6 +466,41 @@ TEST_F(SlotScreenClickTest, AClickOnAnEmptySlotSavesItAndARightClickLeaves)
     EXPECT_EQ(ScreenMessage, game->screenMode);
 }
 
+TEST_F(SlotScreenClickTest, TheLogTheSlotScreensAndTheGalleryEachEndAutoMode)
+{
+    struct Case {
+        const char* screen;
+        int layer;
+        int (*open)(GameSystem&);
+    } cases[] = {
+        {"text log list", 6, [](GameSystem& g) { return g.openBacklog(0); }},
+        {"text log replay", 6, [](GameSystem& g) { return g.openBacklog(1); }},
+        {"save", 7, [](GameSystem& g) { return g.openSaveScreen(0); }},
+        {"load", 8, [](GameSystem& g) { return g.openLoadScreen(0); }},
+        {"gallery", 4, [](GameSystem& g) { return g.openGallery(0, "bg", "b", "b", "b", "l", "p"); }},
+    };
+    startGameWithChoices({pageRecord()}, slotSection("SAVE") + slotSection("LOAD") +
+                                             "[MESSAGEWINDOW]\r\nTWB_AUTO = 1,0,552,8,190,0,38,22\r\n");
+    int autoButton = -1;
+    for (uint32_t i = 0; i < game->buttonCount; ++i)
+        if (game->buttons[i].id == MessageWindow::AutoButtonId)
+            autoButton = (int)i;
+    ASSERT_GE(autoButton, 0);
+    const Button& button = game->buttons[autoButton];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        game->screenMode = ScreenMessage;
+        game->activeLayer = 1;
+        game->messageWindow.autoMode = 1;
+        game->setButtonStateById(MessageWindow::AutoButtonId, 1);
+        ASSERT_EQ(1, c.open(*game));
+        EXPECT_EQ(0u, game->messageWindow.autoMode);
+        EXPECT_EQ(0, button.selected);
+        EXPECT_EQ(ButtonNormal, button.state) << "the AUTO button no longer looks pressed";
+        game->closeLayer(c.layer);
+    }
+}
+
 TEST_F(SlotScreenOpeningTest, TheScriptsCommandsOpenTheScreensAndWaitForThem)
 {
     struct Case {
