@@ -194,6 +194,31 @@ TEST_F(BacklogScreenTest, BothStylesSoundOnOpeningAndOnClosing)
     }
 }
 
+TEST_F(BacklogScreenTest, TheListIsWhiteEvenAfterTheReplayDrewInLightBlue)
+{
+    startWithLayout();
+    addPages(3, none);
+    // The colours of the drawn text of the log's text surface.
+    auto inkColours = [&]() {
+        std::vector<uint32_t> colours;
+        for (uint32_t pixel : d3dTestTexturePixels(game->renderer.textSurfaces[5].texture))
+            if (pixel >> 24 == 0xFF && std::find(colours.begin(), colours.end(), pixel & 0xFFFFFF) == colours.end())
+                colours.push_back(pixel & 0xFFFFFF);
+        return colours;
+    };
+    const std::vector<uint32_t> white = {0xFFFFFF}, lightBlue = {0x98E8FF};
+    const struct {
+        int style;
+        const std::vector<uint32_t>& ink;
+    } openings[] = {{0, white}, {1, lightBlue}, {0, white}};
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.style);
+        ASSERT_EQ(game->openBacklog(o.style), 1);
+        EXPECT_EQ(inkColours(), o.ink);
+        game->closeLayer(LogLayer);
+    }
+}
+
 TEST_F(BacklogScreenTest, ScrollButtonsStepBothWaysFromDifferentPictureParts)
 {
     startWithLayout();
