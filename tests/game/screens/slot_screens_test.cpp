@@ -466,7 +466,7 @@ TEST_F(SlotScreenClickTest, AClickOnAnEmptySlotSavesItAndARightClickLeaves)
     EXPECT_EQ(ScreenMessage, game->screenMode);
 }
 
-TEST_F(SlotScreenClickTest, TheLogTheSlotScreensAndTheGalleryEachEndAutoMode)
+TEST_F(SlotScreenClickTest, TheLogTheSlotScreensAndTheGalleryEachHideTheWindowAtOnceAndEndAutoMode)
 {
     struct Case {
         const char* screen;
@@ -493,7 +493,11 @@ TEST_F(SlotScreenClickTest, TheLogTheSlotScreensAndTheGalleryEachEndAutoMode)
         game->activeLayer = 1;
         game->messageWindow.autoMode = 1;
         game->setButtonStateById(MessageWindow::AutoButtonId, 1);
+        game->setMessageWindowVisible(1, 1);
+        ASSERT_EQ(1u, game->messageWindow.windowShown);
         ASSERT_EQ(1, c.open(*game));
+        EXPECT_EQ(0u, game->messageWindow.windowVisible);
+        EXPECT_EQ(0u, game->messageWindow.windowShown);
         EXPECT_EQ(0u, game->messageWindow.autoMode);
         EXPECT_EQ(0, button.selected);
         EXPECT_EQ(ButtonNormal, button.state) << "the AUTO button no longer looks pressed";
