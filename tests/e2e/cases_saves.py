@@ -248,4 +248,5 @@ def case_slot_pages(display):
     game.quit()
 
 
-CASES = {"save_load": case_save_load, "slot_pages": case_slot_pages, "resume": case_resume, "music_volume": case_music_volume}
+CASES = {"save_load": case_save_load, "slot_pages": case_slot_pages, "resume": case_resume,
+         "music_volume": case_music_volume}

@@ -240,4 +240,5 @@ def case_navi(display):
     game.quit()
 
 
-CASES = {"settings": case_settings, "navi": case_navi, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}
+CASES = {"settings": case_settings, "navi": case_navi, "finish_effect": case_finish_effect,
+         "effect_switches": case_effect_switches}
