@@ -216,6 +216,7 @@ def case_slot_pages(display):
     game.wait_still(PAGE_TEXT)
     game.click(*SAVE_BUTTON)
     game.wait_colour(*TABS[0], TAB_PRESSED, "the save screen on its first page")
+    game.wait_still(None, "the save screen's fade-in to end")
     game.click(*SLOT_1)
     game.wait_colour(*NEW_MARK, NEW_COLOUR, "the new mark of slot 1")
 
