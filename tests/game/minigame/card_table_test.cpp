@@ -205,7 +205,7 @@ TEST_F(CardTableTest, TheDuelShowsBothCardsFaceDownThenTheirFaces)
 }
 
 // The value-2 card: the player's large card turns at once, hers only after
-// the special effect, slowly, and the result follows her face.
+// the special effect and its flashes, slowly, and the result follows her face.
 TEST_F(CardTableTest, TheShowdownTurnsHerCardSlowlyAfterTheEffect)
 {
     constexpr uint32_t Back = 0xFF404040, Two = 0xFF00C000, OkFace = 0xFF00C0C0;
@@ -235,6 +235,10 @@ TEST_F(CardTableTest, TheShowdownTurnsHerCardSlowlyAfterTheEffect)
     ASSERT_EQ(table().effects[2].sprite.current.alpha, 0.0f);
     EXPECT_EQ(presented(playerSide.x, playerSide.y), Two);
     EXPECT_EQ(presented(herSide.x, herSide.y), Back);
+    // Then two white flashes over the whole table, her card too.
+    ASSERT_TRUE(until([&] { return table().effects[2].sprite.current.alpha >= 1.0f; }));
+    EXPECT_EQ(presented(herSide.x, herSide.y), 0xFFFFFFFFu);
+    EXPECT_EQ(presented(100, 100), 0xFFFFFFFFu);
     ASSERT_TRUE(untilState(13));
     const uint32_t turned = game->frameTime;
     // A second into her three-second turn the back still shows.
