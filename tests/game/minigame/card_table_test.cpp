@@ -252,4 +252,54 @@ TEST_F(CardTableTest, TheShowdownTurnsHerCardSlowlyAfterTheEffect)
     EXPECT_EQ(table().state, 14);
 }
 
+// A choice fans the cards out, the player's to the right and hers to the
+// left, fading; they come home when the next turn begins. A card that has
+// left a hand is not moved again and stays unseen.
+TEST_F(CardTableTest, TheCardsFanOutAroundAChoiceAndComeHome)
+{
+    // Offsets of the fan, 100 pixels at 30, 60, ... 150 degrees, from card 0
+    // to card 9.
+    const float fan[10][2] = {{50, -86.6f},  {86.6f, -50},  {100, 0},  {86.6f, 50},  {50, 86.6f},
+                              {-50, -86.6f}, {-86.6f, -50}, {-100, 0}, {-86.6f, 50}, {-50, 86.6f}};
+    begin();
+    frameMs = 50;
+    setOpponentHand({Ng, Ok, Ok, Ng, Ok});
+    ASSERT_TRUE(untilState(6));
+    click(playerCard(0));  // takes her card 0
+    ASSERT_TRUE(untilState(6));
+    ASSERT_TRUE(until([&] { return table().passButton.sprite.current.alpha >= 1.0f; }));
+    const SpriteState taken[2] = {table().cards[0].sprite.current, table().cards[5].sprite.current};
+    EXPECT_EQ(taken[0].alpha, 0.0f);
+    EXPECT_EQ(taken[1].alpha, 0.0f);
+
+    click(PassPoint);
+    for (int i = 0; i < 12; ++i)
+        frame();
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const SpriteState& card = table().cards[k].sprite.current;
+        EXPECT_EQ(card.alpha, 0.0f);
+        if (k == 0 || k == 5) {
+            EXPECT_EQ(card.x, taken[k / 5].x);
+            EXPECT_EQ(card.y, taken[k / 5].y);
+            continue;
+        }
+        EXPECT_NEAR(card.x, -234.0f + 109.0f * (float)(k % 5) + fan[k][0], 0.1f);
+        EXPECT_NEAR(card.y, (k < 5 ? 344.0f : -344.0f) + fan[k][1], 0.1f);
+    }
+    EXPECT_EQ(table().passButton.sprite.current.alpha, 0.0f);
+
+    ASSERT_TRUE(untilState(6));
+    ASSERT_TRUE(until([&] { return table().cardAnimMode == 0; }));
+    for (int k = 1; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const SpriteState& card = table().cards[k].sprite.current;
+        EXPECT_EQ(card.alpha, k == 5 ? 0.0f : 1.0f);
+        if (k != 5) {
+            EXPECT_EQ(card.x, -234.0f + 109.0f * (float)(k % 5));
+            EXPECT_EQ(card.y, k < 5 ? 344.0f : -344.0f);
+        }
+    }
+}
+
 }  // namespace
