@@ -9,22 +9,18 @@ import subprocess
 from cases_extras import to_menu
 from cases_saves import back_to_choice
 from cases_scene import SCENE_CHOICE
-from cases_sounds import HEARD, peak, script_game
+from cases_sounds import FIRST_TAB, HEARD, KNOB, MUSIC_KNOB, PRESSED, SOUND_PAGE, peak, script_game
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
 # Settings screen: buttons of demo/script/_system.txt, section SYSTEM.
 SKIP_ALL = (380, 280)
 TEXT_FAST = (710, 188)
-SOUND_TAB = (586, 34)
-MUSIC_KNOB = (646, 96)       # at 80 percent
 MUSIC_SLIDER_START = (422, 96)
-PRESSED = (0xE0, 0xB0, 0x40)  # the pressed look of every settings button
-KNOB = (0x88, 0x90, 0xC8)     # a slider knob at rest
 MINA_VOICE = (260, 306)      # her voice switch, on
 FAST_FACE = (665, 178)       # a spot of the fast text speed's face, clear of its text
 FINISH_EFFECT_OFF = (270, 510)
-FIRST_TAB, THIRD_TAB = (410, 26), (662, 26)  # spots of the page tabs' faces, clear of the text
+THIRD_TAB = (662, 26)        # a spot of the third page tab's face, clear of its text
 # The third page's grid of the 物音, 足音/その他 and 声の効果 switches: a row
 # each, オフ on the left, オン on the right; spots clear of the text.
 CATEGORY_OFF_X, CATEGORY_ON_X, CATEGORY_ROWS_Y = 225, 335, (132, 178, 224)
@@ -45,7 +41,7 @@ def case_settings(display):
     game.click(*SKIP_ALL)
     game.click(*TEXT_FAST)
     game.expect("settings_changed")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
     game.drag(MUSIC_KNOB, MUSIC_SLIDER_START, PRESSED)
     game.click(*MINA_VOICE)
@@ -58,7 +54,7 @@ def case_settings(display):
     game.expect("demo_first_page_read", allowed=10, crop=TEXT_AREA)
     game.right_click()
     game.expect("settings_changed")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.expect("settings_sound_changed")
     game.right_click()
     game.quit()

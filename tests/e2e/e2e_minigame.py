@@ -8,10 +8,14 @@ usage: e2e_minigame.py VORLINDE_BINARY DEMO_GAME_FOLDER SCRIPT_TOOL CASE [--upda
 The demo's card game is started from a start script of the case's own,
 compiled with the data kit, so that the demo's own road stays as it is.
 
+The card game's music is heard at its own pitch (its melody's notes lie from
+523 to 1047 Hz) through SDL's disk audio driver.
+
 The opponent's dress tells the kind of the card she shows (green OK, purple
 NG), as her line does for a player; the cases read it off the screen and
 choose their cards by it, so every run takes the same road whatever the deal.
 """
+import array
 import os
 import re
 import shutil
@@ -20,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from harness import PAGE_TEXT, Display, Game, Settings, wait_for
+from harness import PAGE_TEXT, RATE, Display, Game, Settings, Sound, wait_for
 
 # Screen points of the table (800 x 600) and points beside their labels
 # where a look tells whether a control is shown.
@@ -73,7 +77,7 @@ label start
 SCRIPT_TOOL = None
 
 
-def open_minigame(display):
+def open_minigame(display, sound=None):
     """The demo with the case's start script: its page, the card game's
     first page, then the card table."""
     game = Game(display)
@@ -81,7 +85,7 @@ def open_minigame(display):
     with open(source, "w", encoding="utf-8") as out:
         out.write(START)
     subprocess.run([SCRIPT_TOOL, "compile", source, os.path.join(game.folder, "script", "start.sct")], check=True)
-    game.start()
+    game.start(sound=sound)
     game.advance()
     game.wait_still(PAGE_TEXT, "the card game's first page")
     game.click(400, 300)
@@ -161,12 +165,32 @@ def pass_until(game, want_ok):
     raise AssertionError("the opponent never showed the card wanted")
 
 
+def pitches(sound, seconds, step=0.25):
+    """The pitch of each step of the next seconds played, from the zero
+    crossings of the left channel, in Hz."""
+    start, end = sound.wait_played(seconds)
+    samples = array.array("h")
+    with open(sound.path, "rb") as f:
+        f.seek(start - start % 4)
+        samples.frombytes(f.read(end - start)[: (end - start) // 4 * 4])
+    left, size = samples[0::2], int(step * RATE)
+    return [sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0)) / 2 / step
+            for part in (left[i: i + size] for i in range(0, len(left) - size + 1, size))]
+
+
 def case_minigame_win(display):
-    """The deal; an NG card taken with a value-1 card (the duel); then the
-    showdown against an OK card: the banner of a win, and the script's page
-    for result 1 (the extra win needs an OK card taken)."""
-    game = open_minigame(display)
+    """The deal to its music; an NG card taken with a value-1 card (the duel);
+    then the showdown against an OK card: the banner of a win, and the
+    script's page for result 1 (the extra win needs an OK card taken)."""
+    sound = Sound(os.path.join(Settings.work, "sound.raw"))
+    game = open_minigame(display, sound.path)
     wait_shown(game, PASS_LOOK, BUTTON_COLOUR, "the pass button")
+    # Under the opponent's first line at first, then alone: played too fast,
+    # the melody would stand two octaves higher.
+    heard = sorted(pitches(sound, 3.0))
+    print("the card game's music: %d Hz in the middle of %s" % (heard[len(heard) // 2], [int(f) for f in heard]))
+    if heard[len(heard) // 2] > 1300:
+        raise AssertionError("the card game's music plays too high: %d Hz" % heard[len(heard) // 2])
     game.expect("minigame_deal", allowed=200, crop=TABLE_EDGE)
     pass_until(game, want_ok=False)
     play(game, player_card(0))
