@@ -185,4 +185,34 @@ TEST_F(CardSceneryTest, TheRetryPanelClosesBeforeTheNewGame)
     EXPECT_EQ(seen(Centre), StartColour);
 }
 
+// Her line in the box: one full-width character of front, seventeen of body
+// and one line end at the back; "\n" breaks the line.
+TEST_F(CardSceneryTest, HerLineIsBrokenByTheBoxLayout)
+{
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen += "あ";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a forced break alone", "\\n", {"", ""}},
+        {"an opener in front, a line end at the back", "「" + seventeen + "。", {"「" + seventeen + "。"}},
+        {"an opener in front, the next character on", "「" + seventeen + "あ", {"「" + seventeen, "　あ"}},
+        {"no opener: indented", "いい\\nうう", {"　いい", "　うう"}},
+    };
+    begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(table().layoutMessage(c.text.c_str()), 1);
+        std::vector<std::string> lines;
+        for (uint32_t i = 0; i < table().message.lineCount; ++i)
+            lines.push_back(table().message.page.lines[i]);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 }  // namespace
+
