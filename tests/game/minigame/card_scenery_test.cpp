@@ -214,5 +214,57 @@ TEST_F(CardSceneryTest, HerLineIsBrokenByTheBoxLayout)
     }
 }
 
+// The value-2 card brings the hero's catchphrase: a panel over her card with
+// his two lines standing as red columns, the first right of the second.
+TEST_F(CardSceneryTest, TheCatchphraseStandsInRedColumnsOnThePanel)
+{
+    constexpr uint32_t PanelColour = 0xFF00FF00;
+    begin("GAME1", "");
+    frameMs = 50;
+    writePicture("chr/MG_Message.grp", 100, 300, PanelColour);
+    std::strcpy(game->textSlots[0], "勝負");
+    std::strcpy(game->textSlots[1], "本気だ");
+    startColoured({Ok, Ng, Ok, Ng, Ok});
+    ASSERT_TRUE(untilState(6));
+    ASSERT_TRUE(until([&] { return table().passButton.sprite.current.alpha >= 1.0f; }));
+
+    // The red pixels in the panel's left or right half: their count and the
+    // lowest row; its top left corner stands at (238 - 50, 300 - 150).
+    struct Red {
+        int count = 0, bottom = -1;
+    };
+    auto redIn = [&](int left, int right) {
+        Red red;
+        for (int y = 150; y < 450; ++y)
+            for (int x = 188 + left; x < 188 + right; ++x) {
+                const uint32_t pixel = presented(x, y);
+                if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 60 && (pixel & 0xFF) < 60) {
+                    ++red.count;
+                    red.bottom = y;
+                }
+            }
+        return red;
+    };
+    EXPECT_EQ(redIn(0, 100).count, 0);
+    click(playerCard(3));
+    // After the two flashes, which come over it, in the 1100 ms from the start.
+    ASSERT_TRUE(untilState(8));
+    const uint32_t started = game->frameTime;
+    ASSERT_TRUE(until([&] { return game->frameTime - started >= 1200; }));
+    ASSERT_EQ(table().panel.visible, 1u);
+    ASSERT_FLOAT_EQ(table().effects[2].sprite.current.alpha, 0.0f);
+    EXPECT_EQ(presented(188 + 50, 152), PanelColour);
+    // The first line (two characters) right, the second (three) left and
+    // a character longer.
+    const Red right = redIn(50, 100), left = redIn(0, 50);
+    EXPECT_GT(right.count, 50);
+    EXPECT_GT(left.count, 50);
+    EXPECT_GT(left.bottom, right.bottom + 15);
+    ASSERT_TRUE(untilState(13));
+    ASSERT_TRUE(until([&] { return table().panel.visible == 0; }));
+    frame();
+    EXPECT_EQ(redIn(0, 100).count, 0);
+}
+
 }  // namespace
 
