@@ -161,8 +161,9 @@ TEST_F(CardSceneryTest, TheBackgroundDriftsAndReflectsAtItsEnds)
     EXPECT_FLOAT_EQ(t.backgrounds[1].pose.alpha, 0.0f);
 }
 
-// After a loss the panel stays up until a button is chosen; closing takes
-// 500 ms, and only once it has faded out is a new game dealt.
+// After a loss the panel stays up until a button is chosen; its buttons
+// sound like the others; closing takes 500 ms, and only once it has faded
+// out is a new game dealt.
 TEST_F(CardSceneryTest, TheRetryPanelClosesBeforeTheNewGame)
 {
     begin("GAME1", "");
@@ -173,7 +174,19 @@ TEST_F(CardSceneryTest, TheRetryPanelClosesBeforeTheNewGame)
     ASSERT_TRUE(untilState(21));
     ASSERT_TRUE(until([&] { return table().retryButton.sprite.current.alpha >= 1.0f; }));
     EXPECT_EQ(seen(Centre), RetryColour);
+    // Its buttons sound as the pointer enters them, and when chosen.
+    listening = true;
+    for (Point at : {EndPoint, RetryPoint}) {
+        hostHeadlessMouseMove(window, at.x, at.y);
+        frame();
+        frame();
+    }
     click(RetryPoint);
+    listening = false;
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].name, "MG_SE_008");
+    EXPECT_EQ(heard[1].name, "MG_SE_008");
+    EXPECT_EQ(heard[2].name, "MG_SE_009");
     ASSERT_EQ(table().state, 22);
     const uint32_t chosen = game->frameTime;
     ASSERT_TRUE(until([&] { return table().state != 22; }));
