@@ -279,5 +279,35 @@ TEST_F(CardSceneryTest, TheCatchphraseStandsInRedColumnsOnThePanel)
     EXPECT_EQ(redIn(0, 100).count, 0);
 }
 
+// The end of a game: the table, her picture and the banner fade out with the
+// music in half a second; then the novel frame is back.
+TEST_F(CardSceneryTest, TheTableFadesOutWithTheMusic)
+{
+    begin("GAME1", "");
+    frameMs = 50;
+    startColoured({Ok, Ng, Ok, Ng, Ok});
+    ASSERT_TRUE(untilState(6));
+    EXPECT_STREQ(game->channels[ChannelMusic].name, "mg_bgm");
+    click(playerCard(3));
+    ASSERT_TRUE(untilState(24));
+    frame();
+    const uint32_t closing = game->frameTime;
+    EXPECT_TRUE(game->channels[ChannelMusic].fadingOut());
+    uint32_t last = seen(Centre);
+    EXPECT_EQ(last, FinColours[1]);
+    while (game->minigame != nullptr && game->frameTime - closing < 2000) {
+        frame();
+        if (game->minigame == nullptr)
+            break;
+        const uint32_t now = seen(Centre);
+        EXPECT_LE((now >> 8) & 0xFF, (last >> 8) & 0xFF);
+        last = now;
+    }
+    ASSERT_EQ(game->minigame, nullptr);
+    EXPECT_NEAR((double)(game->frameTime - closing), 500.0, 120.0);
+    EXPECT_LE((last >> 8) & 0xFF, 8u);
+    EXPECT_STREQ(game->channels[ChannelMusic].name, "");
+}
+
 }  // namespace
 
