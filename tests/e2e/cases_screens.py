@@ -87,6 +87,12 @@ def flash_seen(game):
     for _ in range(4):
         game.advance()
     game.wait_still(PAGE_TEXT, "the shaking page")
+    return flash_after_click(game)
+
+
+def flash_after_click(game):
+    """Whether the shirt's spot went nearly white in the three seconds after
+    a click."""
     film, path, size = start_film(game, 3.0)
     game.click(400, 300)
     film.wait(timeout=60)
