@@ -199,6 +199,56 @@ def case_music_volume(display):
     game.quit()
 
 
+# The save screen's page tabs 1, 2, 3 and the automatic page, a spot of each
+# face; the "new" mark of slot 1; the delete toggle.
+TABS = [(410, 45), (494, 45), (578, 45), (662, 45)]
+TAB_PRESSED, TAB_FACE = (224, 176, 64), (28, 36, 80)
+NEW_MARK, NEW_COLOUR, SLOT_FACE = (336, 86), (224, 64, 80), (20, 28, 70)
+DELETE_TOGGLE = (90, 555)
+
+
+def case_slot_pages(display):
+    """The save screen's wheel turns its pages both ways over the automatic
+    page, the tab of the page shown pressed and the "new" mark of the slot
+    saved last only on its page; with the delete toggle on, a click on that
+    slot asks, and yes deletes its files and its mark."""
+    game = Game(display).start()
+    game.wait_still(PAGE_TEXT)
+    game.click(*SAVE_BUTTON)
+    game.wait_colour(*TABS[0], TAB_PRESSED, "the save screen on its first page")
+    game.wait_still(None, "the save screen's fade-in to end")
+    game.click(*SLOT_1)
+    game.wait_colour(*NEW_MARK, NEW_COLOUR, "the new mark of slot 1")
+
+    def page_shown(page, mark):
+        game.wait_colour(*TABS[page], TAB_PRESSED, "tab %d pressed" % page)
+        for other in range(len(TABS)):
+            if other != page:
+                game.wait_colour(*TABS[other], TAB_FACE, "tab %d released" % other)
+        game.wait_colour(*NEW_MARK, NEW_COLOUR if mark else SLOT_FACE,
+                         "the new mark %s on page %d" % ("shown" if mark else "away", page))
+
+    # Toward the player the pages go on, away from the player back; both wrap.
+    for up, page in ((False, 1), (True, 0), (True, 3), (False, 0)):
+        game.wheel(up=up)
+        page_shown(page, page == 0)
+
+    game.click(*DELETE_TOGGLE)
+    game.wait_colour(*DELETE_TOGGLE, TAB_PRESSED, "the delete toggle on", tolerance=60)
+    game.click(*SLOT_1)
+    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the delete question")
+    game.shot("delete-question")
+    game.click(*YES)
+    wait_for(lambda: not os.path.exists(game.save_file("savedata.001")), "slot 1 to be deleted")
+    if os.path.exists(game.save_file("savedata001.bmp")):
+        raise AssertionError("the thumbnail of the deleted slot is still there")
+    game.wait_colour(*NEW_MARK, SLOT_FACE, "the new mark gone with its slot")
+    game.shot("deleted")
+    game.right_click()
+    game.wait_still(PAGE_TEXT, "the page back")
+    game.quit()
+
+
 def case_save_faults(display):
     """A save that cannot be written (a folder stands where its new file goes)
     is said so in a box, and the slot stays empty; a slot whose file was cut
@@ -242,5 +292,5 @@ def case_save_faults(display):
     game.quit()
 
 
-CASES = {"save_load": case_save_load, "resume": case_resume, "music_volume": case_music_volume,
-         "save_faults": case_save_faults}
+CASES = {"save_load": case_save_load, "slot_pages": case_slot_pages, "resume": case_resume,
+         "music_volume": case_music_volume, "save_faults": case_save_faults}

@@ -7,6 +7,7 @@ import re
 import shutil
 import struct
 import subprocess
+import time
 
 from cases_extras import to_menu
 from cases_saves import back_to_choice
@@ -62,7 +63,6 @@ def case_settings(display):
     game.quit()
 
 
-
 # Where the system save keeps the settings bytes and the six channel records.
 SETTINGS_AT, CHANNELS_AT, CHANNEL_SIZE = 256, 1028512, 262
 CHANNEL_VOLUME_AT, CHANNEL_PAN_AT = 204, 208
@@ -114,6 +114,7 @@ def case_damaged_settings(display):
         volume, pan = struct.unpack_from("<ii", written, CHANNELS_AT + channel * CHANNEL_SIZE + CHANNEL_VOLUME_AT)
         if not (-10000 <= volume <= 0 and -10000 <= pan <= 10000):
             raise AssertionError("channel %d was written back with volume %d, pan %d" % (channel, volume, pan))
+
 
 def start_film(game, seconds):
     """Films the shirt at 30 frames a second for that long, from now; the
@@ -245,4 +246,54 @@ def case_effect_switches(display):
     game.quit()
 
 
-CASES = {"settings": case_settings, "damaged_settings": case_damaged_settings, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}
+# The third page's mood navi rows: 隠す | 見せる, then 1まで | 2まで | 3まで.
+NAVI_SHOW, NAVI_UP_TO_1, NAVI_UP_TO_2 = (335, 388), (225, 434), (335, 434)
+# The navi above the window: its first and second hearts, lit in pink.
+HEART_1, HEART_2, HEART_LIT = (46, 392), (84, 392), (255, 80, 128)
+SCENE_BUTTON = (400, 33)  # the menu map's scene place
+
+
+def heart_lit(game, spot):
+    return max(abs(a - b) for a, b in zip(game.pixel(*spot), HEART_LIT)) <= 40
+
+
+def navi_settings(game, *spots):
+    game.right_click()
+    press(game, THIRD_TAB, "the third settings page")
+    for spot in spots:
+        press(game, spot, "the navi switch pressed")
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+
+
+def case_navi(display):
+    """The mood navi is away until the settings show it; shown, it goes up to
+    the level they allow: level 1 with "1まで", the scene's level 2 only once
+    "2まで" is chosen."""
+    game = Game(display).start()
+    to_menu(game)
+    game.click(*SCENE_BUTTON)
+    game.wait_still(PAGE_TEXT)
+    game.advance()
+    game.advance()  # the navi's level 1 comes with this page
+    time.sleep(1.0)  # longer than its fade-in
+    if heart_lit(game, HEART_1):
+        raise AssertionError("the navi is drawn while the settings hide it")
+    navi_settings(game, NAVI_SHOW, NAVI_UP_TO_1)
+    game.wait_colour(*HEART_1, HEART_LIT, "the navi at level 1")
+    if heart_lit(game, HEART_2):
+        raise AssertionError("the navi at level 1 shows its second heart")
+    for _ in range(3):
+        game.advance()  # to Mina's page after the flash: the navi's level 2
+    time.sleep(1.0)
+    if heart_lit(game, HEART_1):
+        raise AssertionError("the navi at level 2 is drawn with only level 1 allowed")
+    navi_settings(game, NAVI_UP_TO_2)
+    game.wait_colour(*HEART_1, HEART_LIT, "the navi at level 2")
+    game.wait_colour(*HEART_2, HEART_LIT, "its second heart")
+    game.shot("navi-level-2")
+    game.quit()
+
+
+CASES = {"settings": case_settings, "damaged_settings": case_damaged_settings, "navi": case_navi,
+         "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end cases of the demo's card game: the real Vorlinde under Xvfb,
-played with xdotool clicks on the cards to a win, and to a loss with a retry.
+played with xdotool clicks on the cards to a win, to a loss with a retry, to
+the extra win and with the value-3 card.
 
 usage: e2e_minigame.py VORLINDE_BINARY DEMO_GAME_FOLDER SCRIPT_TOOL CASE [--update]
 
@@ -37,6 +38,7 @@ END_LOOK = (490, 428)
 DRESS = (330, 400)
 BANNER_LOOK = (600, 570)  # covered only once the banner has come down, never by the panel
 ABOVE_BANNER = (600, 380)
+BACKGROUND_LOOK = (60, 60)  # the background, clear of her picture and the cards
 
 
 def player_card(k):
@@ -53,6 +55,12 @@ RETRY_COLOUR = (48, 80, 144)
 BANNER_COLOUR = (220, 216, 220)
 OK_DRESS = (32, 160, 80)
 NG_DRESS = (112, 48, 176)
+
+
+def bluish(colour):
+    """The first background is blue, the one of a taken OK card brown; both
+    drift, so only the hue is looked at."""
+    return colour[2] > colour[0] + 30
 
 
 def near(colour, target, tolerance=40):
@@ -220,7 +228,40 @@ def case_minigame_loss(display):
     game.quit()
 
 
-CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss}
+def case_minigame_extra(display):
+    """An OK card taken with a value-1 card: the demo's extra setting is on,
+    so the background changes; the showdown against an OK card then ends
+    with the extra win's banner and the script's page for result 2."""
+    game = open_minigame(display)
+    pass_until(game, want_ok=True)
+    assert bluish(game.pixel(*BACKGROUND_LOOK)), "the first background"
+    play(game, player_card(0))
+    wait_for(lambda: not bluish(game.pixel(*BACKGROUND_LOOK)), "the background of a taken OK card")
+    pass_until(game, want_ok=True)
+    play(game, player_card(3))
+    wait_banner(game)
+    game.expect("minigame_extra_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_page(game)
+    game.expect("minigame_result_2", allowed=10, crop=PAGE_TEXT)
+    game.quit()
+
+
+def case_minigame_special(display):
+    """The value-3 card at the first turn: both large cards turn over and
+    stay, then the special ending's banner and the script's page for
+    result 3, whatever her card was."""
+    game = open_minigame(display)
+    wait_turn(game)
+    play(game, player_card(4))
+    wait_banner(game)
+    game.expect("minigame_special_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_page(game)
+    game.expect("minigame_result_3", allowed=10, crop=PAGE_TEXT)
+    game.quit()
+
+
+CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss,
+         "minigame_extra": case_minigame_extra, "minigame_special": case_minigame_special}
 
 if __name__ == "__main__":
     if len(sys.argv) < 5 or sys.argv[4] not in CASES:
