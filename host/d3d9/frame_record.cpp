@@ -230,7 +230,10 @@ bool sameCommand(const FrameList& la, const FrameCommand& a, const FrameList& lb
 struct Touch {
     uint64_t serial;
     bool written;
+    bool read; // some command read it already
+    bool reused; // written again after a command read it
     FrameRect region; // what the first write covered
+    FrameRect damage; // what runs again
 };
 
 struct Touches {
@@ -252,55 +255,90 @@ bool independent(const FrameList& list, Touches& touches)
     for (const FrameCommand& c : list.commands) {
         if (c.dead)
             continue;
-        if (c.source.serial && !touches.find(c.source.serial)) {
+        Touch* read = c.source.serial ? touches.find(c.source.serial) : nullptr;
+        if (c.source.serial && !read) {
             if (touches.count == touchLimit)
                 return false;
-            touches.items[touches.count++] = {c.source.serial, false, {0, 0, 0, 0}};
+            read = &touches.items[touches.count++];
+            *read = {c.source.serial, false, false, false, {0, 0, 0, 0}, {0, 0, 0, 0}};
         }
+        if (read)
+            read->read = true;
         Touch* t = touches.find(c.target.serial);
         if (!t) {
             if (c.kind == FrameCommandKind::Draw || touches.count == touchLimit)
                 return false;
-            touches.items[touches.count++] = {c.target.serial, true, c.bounds};
+            touches.items[touches.count++] = {c.target.serial, true, false, false, c.bounds, {0, 0, 0, 0}};
             continue;
         }
         if (!t->written || !inside(c.bounds, t->region))
             return false;
+        t->reused = t->reused || t->read;
     }
     return true;
 }
 
-// The rectangle to run again, or everywhere.
-FrameRect damage(const FrameRecorder& f)
+FrameRect grow(const FrameRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+// What runs again on each surface the frame writes, in its damage; false:
+// everything runs. A pixel outside it comes out as in the last frame: every
+// command writing it is unchanged, and so is every texel they read, a
+// change spreading through each surface read as far as the texels of a
+// pixel lie from it (a whole draw when that is not known). A surface written
+// again after it was read held other pixels when it was read than at the
+// end of the last frame: then every surface runs again in one rectangle, the
+// union of the damage, so that such a read finds its texels run again in
+// order (it must read each texel at its own pixel).
+bool damage(const FrameRecorder& f, Touches& touches)
 {
     const FrameList& now = f.current;
     const FrameList& was = f.last;
-    Touches touches;
     if (!f.lastValid || now.commands.size() != was.commands.size() || !independent(now, touches))
-        return everywhere;
-    FrameRect changed = {0, 0, 0, 0};
+        return false;
+    bool reused = false;
+    for (int i = 0; i < touches.count; ++i)
+        reused = reused || touches.items[i].reused;
     for (size_t i = 0; i < now.commands.size(); ++i) {
         const FrameCommand& a = now.commands[i];
         const FrameCommand& b = was.commands[i];
-        if ((a.dead && b.dead) || sameCommand(now, a, was, b))
+        if (a.dead && b.dead)
             continue;
         if (a.kind != b.kind || a.target.serial != b.target.serial)
-            return everywhere;
-        changed = unite(changed, unite(a.bounds, b.bounds));
+            return false;
+        Touch* t = touches.find(a.target.serial);
+        const Touch* read = a.source.serial && !a.dead ? touches.find(a.source.serial) : nullptr;
+        if (read && read->reused && a.footprint != 0)
+            return false;
+        if (!sameCommand(now, a, was, b)) {
+            t->damage = unite(t->damage, unite(a.bounds, b.bounds));
+        } else if (read && !isEmpty(read->damage)) {
+            if (a.footprint < 0)
+                t->damage = unite(t->damage, a.bounds);
+            else
+                t->damage = unite(t->damage, intersect(grow(read->damage, a.footprint), a.bounds));
+        }
     }
-    if (isEmpty(changed))
-        return changed;
-    // A change spreads through every surface the frame writes and reads again.
-    int spread = 0;
-    for (const FrameCommand& c : now.commands) {
-        const Touch* t = c.source.serial && !c.dead ? touches.find(c.source.serial) : nullptr;
-        if (!t || !t->written)
-            continue;
-        if (c.footprint < 0)
-            return everywhere;
-        spread += c.footprint;
+    if (reused) {
+        FrameRect all = {0, 0, 0, 0};
+        for (int i = 0; i < touches.count; ++i)
+            all = unite(all, touches.items[i].damage);
+        for (int i = 0; i < touches.count; ++i)
+            if (touches.items[i].written)
+                touches.items[i].damage = all;
     }
-    return {changed.left - spread, changed.top - spread, changed.right + spread, changed.bottom + spread};
+    return true;
+}
+
+// Each pending command, inside the damage of the surface it writes.
+void runDamage(FrameList& list, Touches& touches)
+{
+    for (size_t i = list.executed; i < list.commands.size(); ++i) {
+        const FrameCommand& c = list.commands[i];
+        const Touch* t = c.dead ? nullptr : touches.find(c.target.serial);
+        if (t && !isEmpty(t->damage))
+            run(list, c, t->damage);
+    }
+    list.executed = list.commands.size();
 }
 
 FrameRect drawBounds(const RasterVertex* v, uint32_t count, const RasterTarget& raster)
@@ -415,16 +453,17 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
     markDead(f.current, 0);
-    if (f.current.executed > 0) {
-        // Part of it ran early (pixels were read back), so the rest runs in
-        // full. The next frame is still compared with this one: a surface
-        // written from outside meanwhile (a lock) changed the uses of it that
-        // this frame recorded before the write, so they count as changed.
-        runPending(f.current, everywhere);
+    Touches touches;
+    // When part of it ran early (pixels were read back), the rest runs in
+    // full. The next frame is still compared with this one: a surface
+    // written from outside meanwhile (a lock) changed the uses of it that
+    // this frame recorded before the write, so they count as changed.
+    if (f.current.executed == 0 && damage(f, touches)) {
+        const Touch* back = touches.find(d->backBuffer->serial);
+        area = back ? back->damage : FrameRect{0, 0, 0, 0};
+        runDamage(f.current, touches);
     } else {
-        area = damage(f);
-        if (!isEmpty(area))
-            runPending(f.current, area);
+        runPending(f.current, everywhere);
     }
     std::swap(f.current, f.last);
     f.lastValid = true;
