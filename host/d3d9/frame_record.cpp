@@ -55,6 +55,12 @@ FrameSurfaceUse use(SoftDevice* d, SoftSurface* s)
     return {s, s->serial, s->outsideWrites};
 }
 
+FrameSurfaceUse useTarget(SoftDevice* d, SoftSurface* s)
+{
+    s->writeStamp = d->frames.stamp;
+    return use(d, s);
+}
+
 void append(SoftDevice* d, const FrameCommand& c)
 {
     FrameList& list = d->frames.current;
@@ -121,13 +127,28 @@ void runDraw(const FrameList& list, const FrameCommand& c, const FrameRect& clip
         rasterTriangle(target, texture, c.state, v[i], v[i + 1], v[i + 2]);
 }
 
-void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+void runInside(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
 {
     switch (c.kind) {
     case FrameCommandKind::Clear: runClear(c, clip); return;
     case FrameCommandKind::Copy: runCopy(c, clip); return;
     case FrameCommandKind::Draw: runDraw(list, c, clip); return;
     }
+}
+
+// Around its hole: the bands above and below it, and the parts beside it.
+void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+{
+    const FrameRect& h = c.hole;
+    if (isEmpty(h)) {
+        runInside(list, c, clip);
+        return;
+    }
+    const FrameRect& b = c.bounds;
+    runInside(list, c, intersect(clip, {b.left, b.top, b.right, h.top}));
+    runInside(list, c, intersect(clip, {b.left, h.top, h.left, h.bottom}));
+    runInside(list, c, intersect(clip, {h.right, h.top, b.right, h.bottom}));
+    runInside(list, c, intersect(clip, {b.left, h.bottom, b.right, b.bottom}));
 }
 
 struct Overwrite {
@@ -143,14 +164,20 @@ Overwrite* overwriteOf(Overwrite* items, int count, uint64_t serial)
     return nullptr;
 }
 
-// Writes that a later clear or copy of their surface overwrites whole before
-// any command reads them leave nothing in the frame: pending ones need not
-// run, and none counts when frames are compared (what a read back took from
-// them reaches the frame only through later uses of other surfaces). Blends
-// read only their own pixel, so writes elsewhere in between do not keep them
-// alive, and a dead command reads nothing. Marks only ever grow as the list
-// does. Commands before `first` are not looked at (a flush marks only what is
-// pending, so a device that flushes every call does not rescan its list).
+int64_t areaOf(const FrameRect& r) { return isEmpty(r) ? 0 : (int64_t)(r.right - r.left) * (r.bottom - r.top); }
+
+// Writes that a later clear, copy or covering draw of their surface
+// overwrites whole before any command reads them leave nothing in the frame:
+// pending ones need not run, and none counts when frames are compared (what
+// a read back took from them reaches the frame only through later uses of
+// other surfaces); of one overwritten in part, the largest rectangle known
+// overwritten need not run (unless it reads what it writes: its pixels then
+// depend on the order it writes them). Blends read only their own pixel, so
+// writes elsewhere in between do not keep them alive, and a dead command
+// reads nothing. Marks only ever grow
+// as the list does. Commands before `first` are not looked at (a flush marks
+// only what is pending, so a device that flushes every call does not rescan
+// its list).
 void markDead(FrameList& list, size_t first)
 {
     Overwrite items[touchLimit];
@@ -164,16 +191,20 @@ void markDead(FrameList& list, size_t first)
             c.dead = true;
         if (c.dead)
             continue;
+        const FrameRect hole = o ? intersect(c.bounds, o->rect) : FrameRect{0, 0, 0, 0};
+        if (areaOf(hole) > areaOf(c.hole) && c.source.serial != c.target.serial)
+            c.hole = hole;
         if (Overwrite* read = c.source.serial ? overwriteOf(items, count, c.source.serial) : nullptr)
             read->rect = {0, 0, 0, 0};
-        if (c.kind == FrameCommandKind::Draw)
+        const FrameRect& written = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
+        if (isEmpty(written))
             continue;
         if (!o && count < touchLimit) {
             o = &items[count++];
             *o = {c.target.serial, {0, 0, 0, 0}};
         }
-        if (o && !inside(c.bounds, o->rect))
-            o->rect = c.bounds;
+        if (o && !inside(written, o->rect))
+            o->rect = written;
     }
 }
 
@@ -249,7 +280,8 @@ struct Touches {
 };
 
 // A list whose result depends only on its inputs: every surface it writes is
-// first overwritten (a clear or a copy) and later written only inside that.
+// first overwritten (a clear, a copy or a covering draw) and later written
+// only inside that.
 bool independent(const FrameList& list, Touches& touches)
 {
     for (const FrameCommand& c : list.commands) {
@@ -266,9 +298,10 @@ bool independent(const FrameList& list, Touches& touches)
             read->read = true;
         Touch* t = touches.find(c.target.serial);
         if (!t) {
-            if (c.kind == FrameCommandKind::Draw || touches.count == touchLimit)
+            const FrameRect& region = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
+            if (isEmpty(region) || !inside(c.bounds, region) || touches.count == touchLimit)
                 return false;
-            touches.items[touches.count++] = {c.target.serial, true, false, false, c.bounds, {0, 0, 0, 0}};
+            touches.items[touches.count++] = {c.target.serial, true, false, false, region, {0, 0, 0, 0}};
             continue;
         }
         if (!t->written || !inside(c.bounds, t->region))
@@ -377,6 +410,40 @@ int drawFootprint(const RasterVertex* v, uint32_t count, const RasterTexture& t,
     return 1;
 }
 
+bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
+{
+    return softTexelsOpaque(level, {r.texelLeft, r.texelTop, r.texelRight, r.texelBottom});
+}
+
+// The pixels an opaque rectangle, writing `reach`, writes whatever they
+// held: blending off, or alpha blending of texels that all have alpha 255 at
+// an opacity of 255. Its edge pixels may mix in texels past the picture:
+// then only those inside them count. Known opaque, its texels take the
+// kernels for opaque texels (the same bytes: every texel read is opaque
+// already).
+FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
+    const RasterVertex* v, const RectangleReach& reach)
+{
+    const FrameRect none = {0, 0, 0, 0};
+    if (state.blend.kind != BlendKind::Replace && state.blend.kind != BlendKind::Over)
+        return none;
+    const FrameRect whole = {reach.left, reach.top, reach.right, reach.bottom};
+    if (state.blend.kind == BlendKind::Replace)
+        return whole;
+    if ((v[0].colour | state.diffuseOr) >> 24 != 255)
+        return none;
+    if (!texture.pixels || state.texelOr >> 24 == 255)
+        return whole;
+    if (texelsOpaque(level, reach)) {
+        state.texelOr |= 0xFF000000u;
+        return whole;
+    }
+    RectangleReach inner;
+    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner))
+        return {inner.left, inner.top, inner.right, inner.bottom};
+    return none;
+}
+
 } // namespace
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
@@ -384,7 +451,7 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
     softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.bounds = rect;
     c.colour = colour;
     append(d, c);
@@ -395,7 +462,7 @@ void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurf
     softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Copy;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.source = use(d, source);
     c.bounds = to;
     c.from = from;
@@ -412,11 +479,18 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
     FrameList& list = d->frames.current;
     FrameCommand c{};
     c.kind = FrameCommandKind::Draw;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.source = use(d, texture.pixels ? textureLevel : nullptr);
     c.bounds = drawBounds(vertices, count, raster);
     c.footprint = drawFootprint(vertices, count, texture, state, c.bounds);
     c.state = state;
+    RectangleReach reach;
+    if (quad && rasterRectangleReach(raster, texture, state, vertices, 0, reach)) {
+        // A rectangle writes exactly these pixels.
+        c.bounds = {reach.left, reach.top, reach.right, reach.bottom};
+        if (!texture.pixels || textureLevel != target)
+            c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
+    }
     c.texture = texture;
     c.texture.spans = nullptr;
     c.firstVertex = (uint32_t)list.vertices.size();

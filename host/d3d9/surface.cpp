@@ -158,15 +158,28 @@ bool softFormatIsColour(D3DFORMAT format)
 
 uint32_t softOpaqueMask(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u; }
 
+namespace {
+
+void forgetAlpha(SoftSurface* s)
+{
+    s->opaqueArea = {0, 0, 0, 0};
+    s->clearX = s->clearY = -1;
+    s->drawsUnwritten = 0;
+}
+
+} // namespace
+
 void softPixelsWritten(SoftSurface* s, bool byLock)
 {
     s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
+    forgetAlpha(s);
     s->rescanTop = 0;
     s->rescanBottom = s->height;
 }
 
 void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
 {
+    forgetAlpha(s);
     if (s->summary == PixelSummary::Unscanned) {
         softPixelsWritten(s, true);
         return;
@@ -333,6 +346,53 @@ bool softSurfaceOpaque(SoftSurface* s)
     if (s->summary == PixelSummary::Unknown)
         scan(s);
     return s->summary == PixelSummary::Known && s->opaque;
+}
+
+// Draws from a surface that nothing wrote since, before its pixels are
+// looked at: a picture drawn once or twice is not worth it.
+constexpr int drawsBeforeLook = 4;
+
+bool softTexelsOpaque(SoftSurface* s, const FrameRect& area)
+{
+    if (area.left < 0 || area.top < 0 || area.right > (int)s->width || area.bottom > (int)s->height)
+        return false;
+    if (area.left >= area.right || area.top >= area.bottom || softSurfaceOpaque(s))
+        return true;
+    if (const TexelSpan* spans = softSurfaceSpans(s)) {
+        for (int y = area.top; y < area.bottom; ++y)
+            if (spans[y].opaqueFirst > area.left || spans[y].opaqueEnd < area.right)
+                return false;
+        return true;
+    }
+    const FrameRect& known = s->opaqueArea;
+    if (area.left >= known.left && area.top >= known.top && area.right <= known.right && area.bottom <= known.bottom)
+        return true;
+    if (s->clearX >= area.left && s->clearX < area.right && s->clearY >= area.top && s->clearY < area.bottom)
+        return false;
+    if (s->drawsUnwritten < drawsBeforeLook || (s->device && s->writeStamp == s->device->frames.stamp))
+        return false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint32_t* row = s->pixels + (size_t)y * s->width;
+        uint32_t all = 0xFFFFFFFFu;
+        for (int x = area.left; x < area.right; ++x)
+            all &= row[x];
+        if (all >> 24 == 255)
+            continue;
+        s->clearY = y;
+        for (s->clearX = area.left; row[s->clearX] >> 24 == 255;)
+            ++s->clearX;
+        return false;
+    }
+    if ((int64_t)(area.right - area.left) * (area.bottom - area.top)
+        > (int64_t)(known.right - known.left) * (known.bottom - known.top))
+        s->opaqueArea = area;
+    return true;
+}
+
+void softDrawnFrom(SoftSurface* s)
+{
+    if (s->drawsUnwritten < drawsBeforeLook)
+        ++s->drawsUnwritten;
 }
 
 const TexelSpan* softSurfaceSpans(SoftSurface* s)
