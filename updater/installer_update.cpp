@@ -66,6 +66,7 @@ bool copyTimes(const char* destination, const char* source)
 // One file of the package on its way in: the copy beside its destination,
 // and the name the old file is set aside under until every new one is in.
 struct StagedFile {
+    const char* name;  // as in the list: what the player is told of
     char staged[260];
     char destination[260];
     char aside[260];
@@ -85,6 +86,8 @@ void removeStaged(const StagedFile* files, int from, int count)
             crtRemove(files[i].staged);
 }
 
+// Names the file as the list does: the paths are the updater's own
+// backslashed forms, which the player would not know.
 void reportFailure(const char* name, bool restored)
 {
     char text[512];
@@ -98,6 +101,7 @@ void reportFailure(const char* name, bool restored)
 // The three names of a file, all of which must fit before anything is touched.
 bool planFile(StagedFile* file, const char* installDir, const char* name)
 {
+    file->name = name;
     const int size = (int)sizeof file->destination;
     return std::snprintf(file->destination, size, "%s\\%s", installDir, name) < size
            && std::snprintf(file->staged, size, "%s\\%s%s", installDir, name, stagingSuffix) < size
@@ -166,8 +170,14 @@ bool restoreOld(const StagedFile* files, int count)
 // at any point leaves the game as it was.
 int Installer::applyUpdate()
 {
-    if (GetModuleFileNameA(nullptr, updaterFolder, sizeof updaterFolder) == 0)
+    // Without its own folder (a path code page 932 cannot write) the package
+    // cannot be found: copying nothing would be reported as complete.
+    if (GetModuleFileNameA(nullptr, updaterFolder, sizeof updaterFolder) == 0) {
         updaterFolder[0] = '\0';
+        MessageBoxA(nullptr, "アップデートするファイルの場所がわかりませんでした。\nアップデートを中止しました。",
+                    "エラー", MB_ICONWARNING);
+        return 0;
+    }
     cutAtLastSeparator(updaterFolder);
 
     static StagedFile files[maxStaged];
@@ -194,7 +204,7 @@ int Installer::applyUpdate()
     for (int i = 0; i < count; ++i) {
         if (!stage(*this, files[i], sources[i])) {
             removeStaged(files, 0, i);
-            reportFailure(files[i].destination, true);
+            reportFailure(files[i].name, true);
             return 0;
         }
     }
@@ -203,7 +213,7 @@ int Installer::applyUpdate()
             const bool restored = restoreOld(files, i)
                                   && (files[i].oldAttributes == INVALID_FILE_ATTRIBUTES || isFile(files[i].destination));
             removeStaged(files, i, count);
-            reportFailure(files[i].destination, restored);
+            reportFailure(files[i].name, restored);
             return 0;
         }
     }

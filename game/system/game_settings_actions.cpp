@@ -95,8 +95,11 @@ int GameSystem::applySettingsAction(Button& button, int option, int dragged, flo
     }
     switch (button.id) {
     case ActionScreenForm:
-        // The switch writes byte 0 itself once the display has changed.
+        // The switch writes byte 0 itself once the display has changed; a
+        // switch that did not happen leaves the form in force pressed.
         createWindow((uint8_t)value, 0);
+        if (vars.kind5[SettingScreenForm] != value)
+            selectRadioButton(button.type, button.value, button.id, vars.kind5[SettingScreenForm], 1);
         break;
     case ActionTextSpeed:
         vars.kind5[20] = (uint8_t)std::min(value, (int)MessageWindow::MaxTextSpeed);

@@ -69,6 +69,13 @@ POINT clientPosition(const HostWindowRecord& record, int viewX, int viewY)
         int x = 0;
         int y = 0;
         hostViewToFrame(picture, clientWidth, clientHeight, viewX, viewY, &x, &y);
+        // A full screen on Windows is the frame itself: the pointer never
+        // leaves it, so the bars around the picture are its edges (the
+        // pointer pushed to the screen's top still reaches the top rows).
+        if (record.fullScreen && clientWidth > 0 && clientHeight > 0) {
+            x = x < 0 ? 0 : (x >= clientWidth ? clientWidth - 1 : x);
+            y = y < 0 ? 0 : (y >= clientHeight ? clientHeight - 1 : y);
+        }
         client = POINT{x, y};
     }
     client.x = toShort(client.x);

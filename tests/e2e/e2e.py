@@ -12,18 +12,20 @@ import tempfile
 import cases_auto
 import cases_controls
 import cases_extras
+import cases_keys
 import cases_modal
 import cases_saves
 import cases_scene
 import cases_screens
 import cases_sounds
 import cases_start
+import cases_update
 import cases_window
 from harness import Display, Settings
 
 CASES = {}
 for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
-               cases_modal, cases_window, cases_sounds, cases_auto):
+               cases_modal, cases_window, cases_sounds, cases_auto, cases_update, cases_keys):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

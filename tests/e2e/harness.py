@@ -312,11 +312,12 @@ def send_close(display, window):
         x11.XCloseDisplay(connection)
 
 
-def start_in(display, folder, binary=None, env=None):
-    """Starts a program; what it writes goes to a file beside its folder."""
+def start_in(display, folder, binary=None, env=None, preexec=None):
+    """Starts a program; what it writes goes to a file beside its folder.
+    preexec runs in the new process before the program (limits, say)."""
     log = open(folder.rstrip("/") + ".log", "ab")
     program = subprocess.Popen([binary or Settings.game], cwd=folder, env=env or display.env,
-                               stdout=log, stderr=subprocess.STDOUT)
+                               stdout=log, stderr=subprocess.STDOUT, preexec_fn=preexec)
     log.close()
     program.log = log.name
     display.programs.append(program)

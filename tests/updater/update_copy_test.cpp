@@ -1,6 +1,7 @@
 #include "updater/installer.h"
 
 #include "host/backend/headless.h"
+#include "host/win32/module.h"
 #include "host/win32/user.h"
 #include "tests/updater/updater_fixture.h"
 #include "updater/update_data.h"
@@ -124,7 +125,25 @@ TEST_F(UpdateCopyTest, AFileThatCannotBeStagedLeavesTheGameAsItWas)
     EXPECT_FALSE(root.exists("game/grd.pac.updating"));
     EXPECT_TRUE(std::filesystem::is_directory(gamePath() + "/srp_2.pac.updating")) << "not the updater's to remove";
     ASSERT_EQ(hostHeadlessBoxCount(), 1);
-    EXPECT_NE(std::string(hostHeadlessBox(0)->text).find("srp_2.pac"), std::string::npos);
+    // The file by its name; the updater's backslashed path would show a
+    // yen sign among slashes.
+    EXPECT_STREQ(hostHeadlessBox(0)->text, "srp_2.pac のコピーに失敗しました。\nアップデートを中止しました。");
+    EXPECT_STREQ(hostHeadlessBox(0)->caption, "エラー");
+}
+
+TEST_F(UpdateCopyTest, APackageInAFolderWithoutACodePage932NameIsNotCalledComplete)
+{
+    // The updater's own path cannot be given to it, so neither can its package.
+    hostSetModuleFileName((root.path() + "/paquet-\xc3\xa9t\xc3\xa9/update").c_str());
+    root.write("paquet-\xc3\xa9t\xc3\xa9/VORLINDE/grd_2.pac", "new");
+    hostHeadlessQueueBoxAnswer(IDOK);
+
+    EXPECT_EQ(installer.applyUpdate(), 0);
+
+    EXPECT_TRUE(gameFiles().empty());
+    ASSERT_EQ(hostHeadlessBoxCount(), 1);
+    EXPECT_STREQ(hostHeadlessBox(0)->text,
+                 "アップデートするファイルの場所がわかりませんでした。\nアップデートを中止しました。");
     EXPECT_STREQ(hostHeadlessBox(0)->caption, "エラー");
 }
 
@@ -164,7 +183,7 @@ TEST_F(UpdateCopyTest, AFileThatCannotReplaceItsOldOnePutsBackTheOnesBeforeIt)
         EXPECT_FALSE(root.exists("game/srp_2.pac.updating")) << c.what;
         EXPECT_TRUE(root.exists(std::string("game/") + c.folder + "/inside")) << c.what;
         ASSERT_EQ(hostHeadlessBoxCount(), boxesBefore + 1) << c.what;
-        EXPECT_NE(std::string(hostHeadlessBox(boxesBefore)->text).find("アップデートを中止しました"), std::string::npos)
+        EXPECT_STREQ(hostHeadlessBox(boxesBefore)->text, "srp_2.pac のコピーに失敗しました。\nアップデートを中止しました。")
             << c.what;
         chmod((gamePath() + "/grd.pac").c_str(), 0644);
     }

@@ -22,6 +22,7 @@ constexpr uint32_t CheckId = 0x700504;
 constexpr uint32_t PageId = 0x2002FC;
 constexpr uint32_t GameId = 0x2002FD;
 constexpr uint32_t SkipId = 0x700401;
+constexpr uint32_t ScreenFormId = 0x700001;
 
 TEST(SettingsLayoutTest, NamesAreFoundWithoutRegardToCase)
 {
@@ -336,6 +337,35 @@ TEST_F(SettingsScreenTest, TheBackToGameButtonClosesAtOnceAndLetsTheScriptRun)
     EXPECT_EQ(ScreenMessage, game->screenMode);
     EXPECT_EQ(before, game->buttonCount);
     EXPECT_EQ(1u, game->script.runRequest);
+}
+
+TEST_F(SettingsScreenTest, AFullScreenTheDesktopCannotShowLeavesTheWindowOptionPressed)
+{
+    // The screen form at y 200, then the part after the gap is read too.
+    startSettings("SYSTEM_PARTS_0105=0,S_SCREEN,,10,200,0,0,20,20,2,2,1,30,0,0,0,0,0,0,0\r\n");
+    const HostDisplayMode modes[] = {{640, 480, 32, 60}};
+    hostHeadlessSetDisplayModes(modes, 1);
+    game->openSettingsScreen(0);
+    settle();
+    ASSERT_EQ((std::vector<int>{1, 0}), pressedOf(ScreenFormId));
+    const int boxes = hostHeadlessBoxCount();
+    hostHeadlessQueueBoxAnswer(IDOK);
+    clickAt(10 + 30 + 5, 205);
+    ASSERT_EQ(boxes + 1, hostHeadlessBoxCount());
+    EXPECT_STREQ("Display Change Error!!", hostHeadlessBox(boxes)->caption);
+    EXPECT_EQ(0, game->vars.kind5[0]);
+    EXPECT_EQ(0u, game->window.fullScreen);
+    EXPECT_EQ((std::vector<int>{1, 0}), pressedOf(ScreenFormId));
+    settle();
+    EXPECT_EQ((std::vector<int>{1, 0}), pressedOf(ScreenFormId));
+
+    // A desktop that can show it: the full-screen option is pressed.
+    const HostDisplayMode sized[] = {{800, 600, 32, 60}};
+    hostHeadlessSetDisplayModes(sized, 1);
+    clickAt(10 + 30 + 5, 205);
+    EXPECT_EQ(boxes + 1, hostHeadlessBoxCount());
+    EXPECT_EQ(1, game->vars.kind5[0]);
+    EXPECT_EQ((std::vector<int>{0, 1}), pressedOf(ScreenFormId));
 }
 
 TEST_F(SettingsScreenTest, ARightClickFadesOutThenCloses)

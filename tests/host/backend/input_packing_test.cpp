@@ -220,8 +220,10 @@ TEST_F(InputPackingTest, FullScreenMapsScreenPositionsBackToClientPixels)
     struct Case {
         int screenX, screenY, clientX, clientY;
     };
+    // The bars beside the picture are the frame's edges: the pointer of a
+    // real full screen never leaves the frame.
     const Case cases[] = {{240, 0, 0, 0}, {1679, 1079, 799, 599}, {960, 540, 400, 300},
-                          {100, 540, -78, 300}};
+                          {100, 540, 0, 300}, {0, 0, 0, 0}, {1919, 1079, 799, 599}, {1800, 20, 799, 11}};
     for (const Case& c : cases) {
         hostHeadlessMouseButton(window->hwnd(), VK_LBUTTON, 1, c.screenX, c.screenY);
         RecordedMessage down = only(WM_LBUTTONDOWN);
@@ -230,6 +232,28 @@ TEST_F(InputPackingTest, FullScreenMapsScreenPositionsBackToClientPixels)
         hostHeadlessMouseButton(window->hwnd(), VK_LBUTTON, 0, c.screenX, c.screenY);
         window->pumpAll();
         window->clear();
+    }
+}
+
+TEST_F(InputPackingTest, OnAFiveByFourScreenTheBarAboveThePictureIsTheFramesTopRow)
+{
+    // 800x600 on 1280x1024: the frame is shown 1280x960 from y = 32.
+    hostHeadlessSetDesktopMode({1280, 1024, 32, 60});
+    SetWindowLongA(window->hwnd(), GWL_STYLE, (LONG)WS_POPUP);
+    SetWindowPos(window->hwnd(), nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    DEVMODEA mode = {};
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    const struct {
+        int screenX, screenY, clientX, clientY;
+    } cases[] = {{640, 0, 400, 0}, {640, 32, 400, 0}, {640, 48, 400, 10}, {640, 1023, 400, 599}};
+    for (const auto& c : cases) {
+        hostHeadlessMouseMove(window->hwnd(), c.screenX, c.screenY);
+        RecordedMessage move = only(WM_MOUSEMOVE);
+        EXPECT_EQ(GET_X_LPARAM(move.lParam), c.clientX) << c.screenY;
+        EXPECT_EQ(GET_Y_LPARAM(move.lParam), c.clientY) << c.screenY;
     }
 }
 
