@@ -174,10 +174,9 @@ int64_t areaOf(const FrameRect& r) { return isEmpty(r) ? 0 : (int64_t)(r.right -
 // overwritten need not run (unless it reads what it writes: its pixels then
 // depend on the order it writes them). Blends read only their own pixel, so
 // writes elsewhere in between do not keep them alive, and a dead command
-// reads nothing. Marks only ever grow
-// as the list does. Commands before `first` are not looked at (a flush marks
-// only what is pending, so a device that flushes every call does not rescan
-// its list).
+// reads nothing. Marks only ever grow as the list does. Commands before
+// `first` are not looked at (a flush marks only what is pending, so a device
+// that flushes every call does not rescan its list).
 void markDead(FrameList& list, size_t first)
 {
     Overwrite items[touchLimit];
@@ -340,7 +339,7 @@ bool damage(const FrameRecorder& f, Touches& touches)
             return false;
         Touch* t = touches.find(a.target.serial);
         const Touch* read = a.source.serial && !a.dead ? touches.find(a.source.serial) : nullptr;
-        if (read && read->reused && a.footprint != 0)
+        if (!t || (read && read->reused && a.footprint != 0))
             return false;
         if (!sameCommand(now, a, was, b)) {
             t->damage = unite(t->damage, unite(a.bounds, b.bounds));
