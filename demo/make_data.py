@@ -104,13 +104,15 @@ def pictures(sections, folder, grp_tool):
     run_all(jobs)
 
 
-def all_sounds(folder, music_tool, scripts):
+def all_sounds(folder, music_tool, scripts, sections):
     work = os.path.join(folder.work, "sound")
+    names = [getattr(sections["GAMESYSTEM"].get("PLAYER_NAME%02d" % (i + 1)), "value", "")
+             for i in range(len(sounds.NAME_TOKENS))]
     os.makedirs(work, exist_ok=True)
     for name, path in sounds.music(work, music_tool):
         folder.place(name, path, "mus", "mus.pac" if name == "bgm_01" else None, ".snd")
     placed = []  # (name, WAVE file, loose folder, archive or None)
-    for name, path in sounds.voices(work, scripts):
+    for name, path in sounds.voices(work, scripts, names):
         if name in sounds.VOICE_TESTS:  # the settings play them as system sounds
             placed.append((name, path, "sse", "sse.pac"))
         else:
@@ -133,7 +135,7 @@ def main():
     sections = config.read(os.path.join(source, "script", "_system.txt"))
     folder = Folder(game, work)
     pictures(sections, folder, grp_tool)
-    all_sounds(folder, music_tool, sorted(glob.glob(os.path.join(source, "script", "*.vsc"))))
+    all_sounds(folder, music_tool, sorted(glob.glob(os.path.join(source, "script", "*.vsc"))), sections)
     folder.pack(pack_tool)
 
 

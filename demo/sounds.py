@@ -74,9 +74,14 @@ def music(work, music_tool):
         yield name, out
 
 
-def spoken_lines(script_paths):
+NAME_TOKENS = "αβγδε"  # ＄α .. ＄ε stand for the names 0 to 4
+
+
+def spoken_lines(script_paths, default_names):
     """(voice name, text) of every voiced line in the scripts: text records
-    whose last field names a voice."""
+    whose last field names a voice. A line that speaks a name is recorded
+    twice: with the default names, and as the voice + "x" without them, which
+    the game plays once the player has chosen a name of their own."""
     for path in script_paths:
         with open(path, encoding="utf-8") as f:
             for line in f:
@@ -88,12 +93,16 @@ def spoken_lines(script_paths):
                 text, voice = (fields[0], fields[1]) if code == 1 else (fields[1], fields[2]) \
                     if len(fields) > 2 else (None, None)
                 if voice:
-                    # Line breaks and name tokens (＄ and a letter) are not spoken.
-                    yield voice.strip(), re.sub("＄.", "", text.replace("\\n", ""))
+                    text = text.replace("\\n", "")
+                    token = "＄([%s])" % NAME_TOKENS
+                    named = re.sub(token, lambda m: default_names[NAME_TOKENS.index(m.group(1))], text)
+                    yield voice.strip(), named
+                    if re.search(token, text):
+                        yield voice.strip() + "x", re.sub(token, "", text)
 
 
-def voices(work, script_paths):
-    lines = dict(spoken_lines(script_paths))
+def voices(work, script_paths, default_names):
+    lines = dict(spoken_lines(script_paths, default_names))
     lines.update(VOICE_TESTS)
     for name, text in sorted(lines.items()):
         speaker = next(v for prefix, v in SPEAKERS.items() if name.startswith(prefix))

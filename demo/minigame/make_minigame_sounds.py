@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the demo minigame's sounds as WAVE files: its effect sounds
 MG_SE_001..018, 022 and 023 (short tones and chirps), its music mg_bgm (a
-looping melody of eight bars) and the opponent's voices, spoken by espeak-ng
+looping melody of eight bars, in the music stream's own format: the stream
+plays every WAVE as 44100 Hz 16-bit stereo, whatever its header says) and the opponent's voices, spoken by espeak-ng
 when it is installed (a hum of the line's length otherwise).
 
 usage: make_minigame_sounds.py OUTPUT_FOLDER
@@ -16,6 +17,7 @@ import sys
 import wave
 
 RATE = 22050
+MUSIC_RATE = 44100
 OUT = sys.argv[1]
 
 # Effect sounds: (first frequency, last frequency, milliseconds).
@@ -38,22 +40,23 @@ VOICES = {
 }
 
 
-def write(path, samples):
+def write(path, samples, rate=RATE, channels=1):
+    """A WAVE of 16-bit samples; with two channels each sample goes to both."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as out:
-        out.setnchannels(1)
+        out.setnchannels(channels)
         out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s)))) for s in samples))
+        out.setframerate(rate)
+        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s)))) * channels for s in samples))
 
 
-def chirp(first, last, milliseconds, volume=9000):
-    count = RATE * milliseconds // 1000
+def chirp(first, last, milliseconds, volume=9000, rate=RATE):
+    count = rate * milliseconds // 1000
     phase = 0.0
     samples = []
     for i in range(count):
         frequency = first + (last - first) * i / max(count - 1, 1)
-        phase += 2 * math.pi * frequency / RATE
+        phase += 2 * math.pi * frequency / rate
         envelope = min(1.0, i / 100.0, (count - i) / 400.0)
         samples.append(volume * envelope * math.sin(phase))
     return samples
@@ -63,7 +66,7 @@ def melody():
     notes = [523, 659, 784, 659, 587, 698, 880, 698, 523, 659, 784, 1047, 988, 784, 659, 587]
     samples = []
     for note in notes * 2:
-        samples += chirp(note, note, 250, 5000)
+        samples += chirp(note, note, 250, 5000, MUSIC_RATE)
     return samples
 
 
@@ -78,6 +81,6 @@ def speak(name, words):
 
 for number, (first, last, milliseconds) in EFFECTS.items():
     write(os.path.join(OUT, "se", "MG_SE_%03d.wav" % number), chirp(first, last, milliseconds))
-write(os.path.join(OUT, "mus", "mg_bgm.wav"), melody())
+write(os.path.join(OUT, "mus", "mg_bgm.wav"), melody(), MUSIC_RATE, 2)
 for name, words in VOICES.items():
     speak(name, words)

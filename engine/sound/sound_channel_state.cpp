@@ -217,6 +217,13 @@ int SoundChannelState::stepFade(uint32_t now)
     return kindCode | StepVolumeChanged;
 }
 
+bool SoundChannelState::fadingOut() const
+{
+    // An ended fade-out leaves the sound at silence below a volume that is not.
+    return fadeState == FadingOut || fadeState == FadeOutPending
+           || (fadeState == FadeNone && currentVolume == Silent && volume != Silent);
+}
+
 void SoundChannelState::writeRecord(uint8_t* out) const
 {
     std::memset(out, 0, RecordSize);

@@ -56,6 +56,9 @@ public:
     int pickChoice();
     const char* choiceName(int index) const;
     int stepFade(uint32_t now);
+    // A fade-out was asked, runs or has ended: the sound plays on toward
+    // silence or silently, and counts as over.
+    bool fadingOut() const;
 
     // The record's 262 saved bytes, the type word written as zero.
     void writeRecord(uint8_t* out) const;

@@ -46,12 +46,15 @@ constexpr int GroupChannels[GroupCount][2] = {{ChannelMusic, -1}, {ChannelVoice,
 const char* const TestSounds[] = {"sse_990", "sse_991", "sse_992"};
 
 // The level a channel plays at now: its record's volume, a voice scaled by
-// its character, silent while the channel or its effect category is off.
+// its character, silent while the channel or its effect category is off;
+// music that fades out stays where its fade has brought it.
 int32_t liveVolume(GameSystem& game, int channel)
 {
     const SoundChannelState& record = game.channels[channel];
     if (!record.enabled)
         return SoundChannelState::Silent;
+    if (channel == ChannelMusic && record.fadingOut())
+        return record.currentVolume;
     if (channel == ChannelVoice) {
         if (!game.voices.settingsForVoice(record.name, nullptr))
             return SoundChannelState::Silent;

@@ -2,6 +2,7 @@
 // to date, works out its volume from the channel, the caller's percent, the
 // character's voice settings and the effect category, and drives the sound
 // system; once a frame the fades, the random effects and the voice ducking.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,14 +46,6 @@ int32_t percentVolume(const SoundChannelState& record, uint32_t percent)
     return scaleVolume(record.volume, (float)percent * Percent);
 }
 
-// The music is over for a replay of the same name once it fades out.
-bool musicFadedOut(const SoundChannelState& record)
-{
-    return record.fadeState == FadingOut || record.fadeState == FadeOutPending
-           || (record.fadeState == FadeNone && record.currentVolume == SoundChannelState::Silent
-               && record.volume != SoundChannelState::Silent);
-}
-
 } // namespace
 
 int GameSystem::loadCharacterVoices()
@@ -84,7 +77,7 @@ int GameSystem::initMusicChannel(int setVolume)
 int GameSystem::playMusic(const char* name, uint32_t fadeTime, uint32_t percent)
 {
     SoundChannelState& record = channels[ChannelMusic];
-    if (name == nullptr || (std::strcmp(name, record.name) == 0 && !musicFadedOut(record)))
+    if (name == nullptr || (std::strcmp(name, record.name) == 0 && !record.fadingOut()))
         return 0;
     if (!files.locate(name, FileKindMusic, 1))
         return 0;
@@ -125,7 +118,7 @@ int GameSystem::fadeOutMusic(uint32_t time)
 int GameSystem::isMusicPlaying(const char* name)
 {
     const SoundChannelState& record = channels[ChannelMusic];
-    return name != nullptr && name[0] && std::strcmp(name, record.name) == 0 && !musicFadedOut(record) ? 1 : 0;
+    return name != nullptr && name[0] && std::strcmp(name, record.name) == 0 && !record.fadingOut() ? 1 : 0;
 }
 
 int GameSystem::playVoice(const char* name, int systemSound)
@@ -257,8 +250,9 @@ int GameSystem::isChannelCategoryOn(int channel)
 int GameSystem::updateSound()
 {
     const uint32_t now = frameTime;
+    // A fade runs on while its channel is switched off, but is not heard.
     SoundChannelState& music = channels[ChannelMusic];
-    if (music.stepFade(now) & SoundChannelState::StepVolumeChanged)
+    if ((music.stepFade(now) & SoundChannelState::StepVolumeChanged) && music.enabled)
         sound.setBgmVolume(music.currentVolume);
 
     for (int channel = ChannelEffect1; channel <= ChannelSystem; ++channel) {
@@ -266,16 +260,19 @@ int GameSystem::updateSound()
         const int step = record.stepFade(now);
         if (record.kind == KindRandom && sound.isChannelIdle(channel - 1))
             playRandomEffect(channel, nullptr, 0);
-        if (step & SoundChannelState::StepVolumeChanged)
+        if ((step & SoundChannelState::StepVolumeChanged) && record.enabled && isChannelCategoryOn(channel))
             sound.setChannelVolume(channel - 1, record.currentVolume);
     }
 
-    // A speaking voice lowers effect 2 and silences effect 3.
+    // A speaking voice lowers effect 2, never above the player's own volume
+    // for it, and silences effect 3.
     const bool speaking = !sound.isChannelIdle(0);
     const SoundChannelState& effect2 = channels[ChannelEffect2];
     const SoundChannelState& effect3 = channels[ChannelEffect3];
-    if (effect2.enabled && isChannelCategoryOn(ChannelEffect2))
-        sound.setChannelVolume(ChannelEffect2 - 1, speaking ? DuckedEffect2 : effect2.volume);
+    if (effect2.enabled && isChannelCategoryOn(ChannelEffect2)) {
+        const int32_t lowered = std::min(DuckedEffect2, effect2.volume);
+        sound.setChannelVolume(ChannelEffect2 - 1, speaking ? lowered : effect2.volume);
+    }
     if (effect3.enabled && isChannelCategoryOn(ChannelEffect3))
         sound.setChannelVolume(ChannelEffect3 - 1, speaking ? SoundChannelState::Silent : effect3.volume);
     return 1;

@@ -33,8 +33,13 @@ int GameSystem::readSoundRecords(const uint8_t* channelBlock, const uint8_t* voi
 
 int GameSystem::writeChannelPieces(uint8_t* block)
 {
-    for (int c = 0; c < SoundChannelCount; ++c)
-        channels[c].writePiece(block + c * SoundChannelState::PieceSize);
+    for (int c = 0; c < SoundChannelCount; ++c) {
+        SoundChannelState piece = channels[c];
+        // Music that fades out is over: the slot does not bring it back.
+        if (c == ChannelMusic && piece.fadingOut())
+            piece.kind = KindNone;
+        piece.writePiece(block + c * SoundChannelState::PieceSize);
+    }
     return 1;
 }
 

@@ -1,10 +1,12 @@
 """The extra screens: the script-built choice screen with the mode menu bar,
 the gallery before and after the scene unlocked its pictures, its picture
-viewer and scene replay, and the character viewer."""
+viewer and scene replay, its music entries heard, and the character viewer."""
+import os
 import time
 
+from cases_sounds import QUIET, mean_level
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, different_pixels, wait_for
+from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
 # The menu's choices (demo/script/start.vsc), centred one under the other.
 MENU = {"scene": (400, 33), "map": (400, 91), "gallery": (400, 149), "chara": (400, 207)}
@@ -18,6 +20,7 @@ NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
 # A spot of the second music entry's face (bgm_02, the title music) and the
 # colour of a selected entry; an unselected one is dark blue.
 SECOND_MUSIC, SELECTED = (70, 390), (200, 144, 48)
+FIRST_MUSIC, MUSIC_OFF = (70, 340), (160, 440)  # bgm_01's entry, and the entry that stops the music
 
 
 def to_menu(game):
@@ -102,4 +105,34 @@ def case_extras(display):
     game.quit()
 
 
-CASES = {"extras": case_extras}
+def case_music_room(display):
+    """The gallery's music entries: the one that stops the music silences
+    the title music, an entry plays its piece, and the piece plays on when
+    the gallery is left."""
+    path = os.path.join(Settings.work, "sound.raw")
+    game = Game(display).start(sound=path)
+    sound = Sound(path)
+    to_menu(game)
+    game.click(*MENU["gallery"])
+    game.wait_colour(*SECOND_MUSIC, SELECTED, "the playing music's entry selected")
+    title = mean_level(sound)
+    game.click(*MUSIC_OFF)
+    wait_for(lambda: max(abs(a - b) for a, b in zip(game.pixel(*SECOND_MUSIC), SELECTED)) > 40,
+             "the music's entry unselected")
+    stopped = mean_level(sound)
+    game.click(*FIRST_MUSIC)
+    game.wait_colour(*FIRST_MUSIC, SELECTED, "the first music entry selected")
+    chosen = mean_level(sound)
+    game.right_click()
+    game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
+    left = mean_level(sound)
+    print("levels: the title music %d, stopped %d, the entry's music %d, after the gallery %d"
+          % (title, stopped, chosen, left))
+    if title <= QUIET or stopped > QUIET:
+        raise AssertionError("the stop entry did not silence the music: %d, then %d" % (title, stopped))
+    if chosen <= QUIET or left <= QUIET:
+        raise AssertionError("the entry's music is not heard: %d in the gallery, %d after it" % (chosen, left))
+    game.quit()
+
+
+CASES = {"extras": case_extras, "music_room": case_music_room}

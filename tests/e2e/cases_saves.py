@@ -1,12 +1,13 @@
 """Saving and loading as a player does: a slot saved on a page, the game quit
-and started again, the slot loaded back to the same page and scene."""
+and started again, the slot loaded back to the same page and scene; the
+music's volume kept for the next start, and its fade-out kept by a slot."""
 import os
 import shutil
 
 from cases_scene import SCENE_CHOICE
-from cases_sounds import BAR
+from cases_sounds import BAR, MUSIC_KNOB, PRESSED, QUIET, knob_at, mean_level, open_sound_page, script_game
 from cases_start import TEXT_AREA
-from harness import PAGE_TEXT, Game, Settings, different_pixels, wait_for
+from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
 # Window buttons (demo/script/_system.txt, TWB_*: relative to the window at 20, 420).
 SAVE_BUTTON, LOAD_BUTTON = (391, 439), (431, 439)
@@ -122,4 +123,131 @@ def case_resume(display):
     game.quit()
 
 
-CASES = {"save_load": case_save_load, "resume": case_resume}
+# The music, its fade-out and a page after it; then the music again.
+FADE_SCRIPT = """0x50 20 u16:1
+label start
+0x30 0 u16:0 u16:100 str:"bgm_02"
+0x00 0 str:"音楽が聞こえます。"
+0x30 2 u16:500
+0x00 0 str:"音楽は消えました。"
+0x10 1 u8:1 u8:1 str:"start"
+"""
+
+
+def set_music_volume(game, sound, start, end):
+    """The settings' sound page, the music knob dragged from start to end, and
+    back to the game: the level heard after the drag, with the screen open."""
+    open_sound_page(game, start)
+    game.drag(start, end, PRESSED)
+    heard = mean_level(sound)
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+    return heard
+
+
+def case_music_volume(display):
+    """The music slider takes effect at once and is kept for the next start;
+    music that the script faded out stays silent when the slider moves, and
+    a slot saved after the fade loads without it."""
+    game = script_game(display, "fade-game", FADE_SCRIPT)
+    path = os.path.join(Settings.work, "sound.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    game.wait_still(PAGE_TEXT)
+    full = mean_level(sound)
+    half = set_music_volume(game, sound, MUSIC_KNOB, knob_at(MUSIC_KNOB, 50))
+    print("the music at 80 %%: %d, at 50 %%: %d" % (full, half))
+    if not QUIET < half < full * 0.5:
+        raise AssertionError("the slider did not lower the music at once: %d, before %d" % (half, full))
+
+    game.advance()
+    faded = mean_level(sound)
+    moved = set_music_volume(game, sound, knob_at(MUSIC_KNOB, 50), knob_at(MUSIC_KNOB, 65))
+    game.click(*SAVE_BUTTON)
+    game.expect("save_screen_empty")
+    game.click(*SLOT_1)
+    wait_for(lambda: game.save_file("savedata.001") and os.path.exists(game.save_file("savedata.001")),
+             "the slot to be saved")
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+    after = mean_level(sound)
+    print("faded out: %d; the slider moved: %d; back at the page: %d" % (faded, moved, after))
+    if max(faded, moved, after) > QUIET:
+        raise AssertionError("the faded-out music is heard again: %d, %d after the slider, %d after"
+                             % (faded, moved, after))
+    game.quit()
+
+    path = os.path.join(Settings.work, "sound-again.raw")
+    game.start(sound=path)
+    sound = Sound(path)
+    game.wait_still(PAGE_TEXT)
+    kept = mean_level(sound)
+    print("the music at the next start: %d" % kept)
+    if not half * 1.5 < kept < full * 0.7:
+        raise AssertionError("the next start does not play the music at 65 %%: %d (80 %% %d, 50 %% %d)"
+                             % (kept, full, half))
+    game.click(*LOAD_BUTTON)
+    game.wait_still("800x600+0+0", "the load screen")
+    game.click(*SLOT_1)
+    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the load question")
+    game.click(*YES)
+    wait_for(lambda: mean_level(sound, 0.5) <= QUIET, "the loaded slot's silence")
+    loaded = mean_level(sound, 3.0)
+    print("after the load: %d" % loaded)
+    if loaded > QUIET:
+        raise AssertionError("the slot saved after the fade-out loads with the music: %d" % loaded)
+    game.quit()
+
+
+# The save screen's page tabs 1, 2, 3 and the automatic page, a spot of each
+# face; the "new" mark of slot 1; the delete toggle.
+TABS = [(410, 45), (494, 45), (578, 45), (662, 45)]
+TAB_PRESSED, TAB_FACE = (224, 176, 64), (28, 36, 80)
+NEW_MARK, NEW_COLOUR, SLOT_FACE = (336, 86), (224, 64, 80), (20, 28, 70)
+DELETE_TOGGLE = (90, 555)
+
+
+def case_slot_pages(display):
+    """The save screen's wheel turns its pages both ways over the automatic
+    page, the tab of the page shown pressed and the "new" mark of the slot
+    saved last only on its page; with the delete toggle on, a click on that
+    slot asks, and yes deletes its files and its mark."""
+    game = Game(display).start()
+    game.wait_still(PAGE_TEXT)
+    game.click(*SAVE_BUTTON)
+    game.wait_colour(*TABS[0], TAB_PRESSED, "the save screen on its first page")
+    game.wait_still(None, "the save screen's fade-in to end")
+    game.click(*SLOT_1)
+    game.wait_colour(*NEW_MARK, NEW_COLOUR, "the new mark of slot 1")
+
+    def page_shown(page, mark):
+        game.wait_colour(*TABS[page], TAB_PRESSED, "tab %d pressed" % page)
+        for other in range(len(TABS)):
+            if other != page:
+                game.wait_colour(*TABS[other], TAB_FACE, "tab %d released" % other)
+        game.wait_colour(*NEW_MARK, NEW_COLOUR if mark else SLOT_FACE,
+                         "the new mark %s on page %d" % ("shown" if mark else "away", page))
+
+    # Toward the player the pages go on, away from the player back; both wrap.
+    for up, page in ((False, 1), (True, 0), (True, 3), (False, 0)):
+        game.wheel(up=up)
+        page_shown(page, page == 0)
+
+    game.click(*DELETE_TOGGLE)
+    game.wait_colour(*DELETE_TOGGLE, TAB_PRESSED, "the delete toggle on", tolerance=60)
+    game.click(*SLOT_1)
+    game.wait_colour(*QUESTION_EDGE, QUESTION_COLOUR, "the delete question")
+    game.shot("delete-question")
+    game.click(*YES)
+    wait_for(lambda: not os.path.exists(game.save_file("savedata.001")), "slot 1 to be deleted")
+    if os.path.exists(game.save_file("savedata001.bmp")):
+        raise AssertionError("the thumbnail of the deleted slot is still there")
+    game.wait_colour(*NEW_MARK, SLOT_FACE, "the new mark gone with its slot")
+    game.shot("deleted")
+    game.right_click()
+    game.wait_still(PAGE_TEXT, "the page back")
+    game.quit()
+
+
+CASES = {"save_load": case_save_load, "slot_pages": case_slot_pages, "resume": case_resume,
+         "music_volume": case_music_volume}

@@ -5,26 +5,23 @@ import array
 import os
 import re
 import subprocess
+import time
 
 from cases_extras import to_menu
 from cases_saves import back_to_choice
 from cases_scene import SCENE_CHOICE
-from cases_sounds import HEARD, peak, script_game
+from cases_sounds import FIRST_TAB, HEARD, KNOB, MUSIC_KNOB, PRESSED, SOUND_PAGE, peak, script_game
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, wait_for
 
 # Settings screen: buttons of demo/script/_system.txt, section SYSTEM.
 SKIP_ALL = (380, 280)
 TEXT_FAST = (710, 188)
-SOUND_TAB = (586, 34)
-MUSIC_KNOB = (646, 96)       # at 80 percent
 MUSIC_SLIDER_START = (422, 96)
-PRESSED = (0xE0, 0xB0, 0x40)  # the pressed look of every settings button
-KNOB = (0x88, 0x90, 0xC8)     # a slider knob at rest
 MINA_VOICE = (260, 306)      # her voice switch, on
 FAST_FACE = (665, 178)       # a spot of the fast text speed's face, clear of its text
 FINISH_EFFECT_OFF = (270, 510)
-FIRST_TAB, THIRD_TAB = (410, 26), (662, 26)  # spots of the page tabs' faces, clear of the text
+THIRD_TAB = (662, 26)        # a spot of the third page tab's face, clear of its text
 # The third page's grid of the 物音, 足音/その他 and 声の効果 switches: a row
 # each, オフ on the left, オン on the right; spots clear of the text.
 CATEGORY_OFF_X, CATEGORY_ON_X, CATEGORY_ROWS_Y = 225, 335, (132, 178, 224)
@@ -45,7 +42,7 @@ def case_settings(display):
     game.click(*SKIP_ALL)
     game.click(*TEXT_FAST)
     game.expect("settings_changed")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.wait_colour(*MUSIC_KNOB, KNOB, "the sound page")
     game.drag(MUSIC_KNOB, MUSIC_SLIDER_START, PRESSED)
     game.click(*MINA_VOICE)
@@ -58,7 +55,7 @@ def case_settings(display):
     game.expect("demo_first_page_read", allowed=10, crop=TEXT_AREA)
     game.right_click()
     game.expect("settings_changed")
-    game.click(*SOUND_TAB)
+    game.click(*SOUND_PAGE)
     game.expect("settings_sound_changed")
     game.right_click()
     game.quit()
@@ -91,6 +88,12 @@ def flash_seen(game):
     for _ in range(4):
         game.advance()
     game.wait_still(PAGE_TEXT, "the shaking page")
+    return flash_after_click(game)
+
+
+def flash_after_click(game):
+    """Whether the shirt's spot went nearly white in the three seconds after
+    a click."""
     film, path, size = start_film(game, 3.0)
     game.click(400, 300)
     film.wait(timeout=60)
@@ -188,4 +191,54 @@ def case_effect_switches(display):
     game.quit()
 
 
-CASES = {"settings": case_settings, "finish_effect": case_finish_effect, "effect_switches": case_effect_switches}
+# The third page's mood navi rows: 隠す | 見せる, then 1まで | 2まで | 3まで.
+NAVI_SHOW, NAVI_UP_TO_1, NAVI_UP_TO_2 = (335, 388), (225, 434), (335, 434)
+# The navi above the window: its first and second hearts, lit in pink.
+HEART_1, HEART_2, HEART_LIT = (46, 392), (84, 392), (255, 80, 128)
+SCENE_BUTTON = (400, 33)  # the menu map's scene place
+
+
+def heart_lit(game, spot):
+    return max(abs(a - b) for a, b in zip(game.pixel(*spot), HEART_LIT)) <= 40
+
+
+def navi_settings(game, *spots):
+    game.right_click()
+    press(game, THIRD_TAB, "the third settings page")
+    for spot in spots:
+        press(game, spot, "the navi switch pressed")
+    game.right_click()
+    game.wait_still(PAGE_TEXT)
+
+
+def case_navi(display):
+    """The mood navi is away until the settings show it; shown, it goes up to
+    the level they allow: level 1 with "1まで", the scene's level 2 only once
+    "2まで" is chosen."""
+    game = Game(display).start()
+    to_menu(game)
+    game.click(*SCENE_BUTTON)
+    game.wait_still(PAGE_TEXT)
+    game.advance()
+    game.advance()  # the navi's level 1 comes with this page
+    time.sleep(1.0)  # longer than its fade-in
+    if heart_lit(game, HEART_1):
+        raise AssertionError("the navi is drawn while the settings hide it")
+    navi_settings(game, NAVI_SHOW, NAVI_UP_TO_1)
+    game.wait_colour(*HEART_1, HEART_LIT, "the navi at level 1")
+    if heart_lit(game, HEART_2):
+        raise AssertionError("the navi at level 1 shows its second heart")
+    for _ in range(3):
+        game.advance()  # to Mina's page after the flash: the navi's level 2
+    time.sleep(1.0)
+    if heart_lit(game, HEART_1):
+        raise AssertionError("the navi at level 2 is drawn with only level 1 allowed")
+    navi_settings(game, NAVI_UP_TO_2)
+    game.wait_colour(*HEART_1, HEART_LIT, "the navi at level 2")
+    game.wait_colour(*HEART_2, HEART_LIT, "its second heart")
+    game.shot("navi-level-2")
+    game.quit()
+
+
+CASES = {"settings": case_settings, "navi": case_navi, "finish_effect": case_finish_effect,
+         "effect_switches": case_effect_switches}

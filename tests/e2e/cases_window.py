@@ -106,4 +106,35 @@ def case_backlog_replay(display):
     game.quit()
 
 
-CASES = {"close_button": case_close_button, "movie": case_movie, "backlog_replay": case_backlog_replay}
+# The text log list's scroll buttons, and a spot of its knob at the end of
+# its travel: the knob's face there, the bare track once it has left.
+SCROLL_BACK, SCROLL_ON = (756, 90), (756, 530)
+KNOB_END, KNOB_FACE, TRACK = (756, 490), (28, 36, 80), (10, 14, 36)
+
+
+def case_backlog_scroll(display):
+    """The text log list opens on its newest entries with the knob at the end
+    of its travel; the wheel and the list's up button scroll one entry back,
+    which takes the knob away from the end, and the down button comes back to
+    the newest entries as they were first shown."""
+    game = Game(display).start()
+    to_menu(game)
+    game.click(*SCENE)
+    game.wait_still(PAGE_TEXT)
+    game.advance()
+    game.wheel(up=True)
+    game.expect("backlog_voiced")
+    for back in (game.wheel, lambda: game.click(*SCROLL_BACK)):
+        back()
+        game.wait_colour(*KNOB_END, TRACK, "the knob to leave the end of its travel", tolerance=12)
+        game.wait_still(None, "the list to settle")
+        game.click(*SCROLL_ON)
+        game.wait_colour(*KNOB_END, KNOB_FACE, "the knob back at the end", tolerance=12)
+        game.expect("backlog_voiced")
+    game.right_click()
+    game.expect("scene_mina", allowed=40, crop=TEXT_AREA, masks=VOICE_BUTTON)
+    game.quit()
+
+
+CASES = {"close_button": case_close_button, "movie": case_movie, "backlog_replay": case_backlog_replay,
+         "backlog_scroll": case_backlog_scroll}

@@ -19,13 +19,14 @@ import cases_scene
 import cases_screens
 import cases_sounds
 import cases_start
+import cases_street
 import cases_update
 import cases_window
 from harness import Display, Settings
 
 CASES = {}
 for module in (cases_start, cases_screens, cases_scene, cases_saves, cases_extras, cases_controls,
-               cases_modal, cases_window, cases_sounds, cases_auto, cases_update, cases_keys):
+               cases_modal, cases_window, cases_sounds, cases_auto, cases_update, cases_keys, cases_street):
     CASES.update(module.CASES)
 
 if __name__ == "__main__":

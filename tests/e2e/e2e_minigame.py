@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """End-to-end cases of the demo's card game: the real Vorlinde under Xvfb,
-played with xdotool clicks on the cards to a win, and to a loss with a retry.
+played with xdotool clicks on the cards to a win, to a loss with a retry, to
+the extra win and with the value-3 card.
 
 usage: e2e_minigame.py VORLINDE_BINARY DEMO_GAME_FOLDER SCRIPT_TOOL CASE [--update]
 
 The demo's card game is started from a start script of the case's own,
 compiled with the data kit, so that the demo's own road stays as it is.
 
+The card game's music is heard at its own pitch (its melody's notes lie from
+523 to 1047 Hz) through SDL's disk audio driver.
+
 The opponent's dress tells the kind of the card she shows (green OK, purple
 NG), as her line does for a player; the cases read it off the screen and
 choose their cards by it, so every run takes the same road whatever the deal.
 """
+import array
 import os
 import re
 import shutil
@@ -19,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from harness import PAGE_TEXT, Display, Game, Settings, wait_for
+from harness import PAGE_TEXT, RATE, Display, Game, Settings, Sound, wait_for
 
 # Screen points of the table (800 x 600) and points beside their labels
 # where a look tells whether a control is shown.
@@ -33,6 +38,7 @@ END_LOOK = (490, 428)
 DRESS = (330, 400)
 BANNER_LOOK = (600, 570)  # covered only once the banner has come down, never by the panel
 ABOVE_BANNER = (600, 380)
+BACKGROUND_LOOK = (60, 60)  # the background, clear of her picture and the cards
 
 
 def player_card(k):
@@ -51,6 +57,12 @@ OK_DRESS = (32, 160, 80)
 NG_DRESS = (112, 48, 176)
 
 
+def bluish(colour):
+    """The first background is blue, the one of a taken OK card brown; both
+    drift, so only the hue is looked at."""
+    return colour[2] > colour[0] + 30
+
+
 def near(colour, target, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
 
@@ -65,7 +77,7 @@ label start
 SCRIPT_TOOL = None
 
 
-def open_minigame(display):
+def open_minigame(display, sound=None):
     """The demo with the case's start script: its page, the card game's
     first page, then the card table."""
     game = Game(display)
@@ -73,7 +85,7 @@ def open_minigame(display):
     with open(source, "w", encoding="utf-8") as out:
         out.write(START)
     subprocess.run([SCRIPT_TOOL, "compile", source, os.path.join(game.folder, "script", "start.sct")], check=True)
-    game.start()
+    game.start(sound=sound)
     game.advance()
     game.wait_still(PAGE_TEXT, "the card game's first page")
     game.click(400, 300)
@@ -153,12 +165,32 @@ def pass_until(game, want_ok):
     raise AssertionError("the opponent never showed the card wanted")
 
 
+def pitches(sound, seconds, step=0.25):
+    """The pitch of each step of the next seconds played, from the zero
+    crossings of the left channel, in Hz."""
+    start, end = sound.wait_played(seconds)
+    samples = array.array("h")
+    with open(sound.path, "rb") as f:
+        f.seek(start - start % 4)
+        samples.frombytes(f.read(end - start)[: (end - start) // 4 * 4])
+    left, size = samples[0::2], int(step * RATE)
+    return [sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0)) / 2 / step
+            for part in (left[i: i + size] for i in range(0, len(left) - size + 1, size))]
+
+
 def case_minigame_win(display):
-    """The deal; an NG card taken with a value-1 card (the duel); then the
-    showdown against an OK card: the banner of a win, and the script's page
-    for result 1 (the extra win needs an OK card taken)."""
-    game = open_minigame(display)
+    """The deal to its music; an NG card taken with a value-1 card (the duel);
+    then the showdown against an OK card: the banner of a win, and the
+    script's page for result 1 (the extra win needs an OK card taken)."""
+    sound = Sound(os.path.join(Settings.work, "sound.raw"))
+    game = open_minigame(display, sound.path)
     wait_shown(game, PASS_LOOK, BUTTON_COLOUR, "the pass button")
+    # Under the opponent's first line at first, then alone: played too fast,
+    # the melody would stand two octaves higher.
+    heard = sorted(pitches(sound, 3.0))
+    print("the card game's music: %d Hz in the middle of %s" % (heard[len(heard) // 2], [int(f) for f in heard]))
+    if heard[len(heard) // 2] > 1300:
+        raise AssertionError("the card game's music plays too high: %d Hz" % heard[len(heard) // 2])
     game.expect("minigame_deal", allowed=200, crop=TABLE_EDGE)
     pass_until(game, want_ok=False)
     play(game, player_card(0))
@@ -196,7 +228,40 @@ def case_minigame_loss(display):
     game.quit()
 
 
-CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss}
+def case_minigame_extra(display):
+    """An OK card taken with a value-1 card: the demo's extra setting is on,
+    so the background changes; the showdown against an OK card then ends
+    with the extra win's banner and the script's page for result 2."""
+    game = open_minigame(display)
+    pass_until(game, want_ok=True)
+    assert bluish(game.pixel(*BACKGROUND_LOOK)), "the first background"
+    play(game, player_card(0))
+    wait_for(lambda: not bluish(game.pixel(*BACKGROUND_LOOK)), "the background of a taken OK card")
+    pass_until(game, want_ok=True)
+    play(game, player_card(3))
+    wait_banner(game)
+    game.expect("minigame_extra_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_page(game)
+    game.expect("minigame_result_2", allowed=10, crop=PAGE_TEXT)
+    game.quit()
+
+
+def case_minigame_special(display):
+    """The value-3 card at the first turn: both large cards turn over and
+    stay, then the special ending's banner and the script's page for
+    result 3, whatever her card was."""
+    game = open_minigame(display)
+    wait_turn(game)
+    play(game, player_card(4))
+    wait_banner(game)
+    game.expect("minigame_special_banner", allowed=300, settle=0.5, patience=2, crop=BANNER)
+    wait_page(game)
+    game.expect("minigame_result_3", allowed=10, crop=PAGE_TEXT)
+    game.quit()
+
+
+CASES = {"minigame_win": case_minigame_win, "minigame_loss": case_minigame_loss,
+         "minigame_extra": case_minigame_extra, "minigame_special": case_minigame_special}
 
 if __name__ == "__main__":
     if len(sys.argv) < 5 or sys.argv[4] not in CASES:

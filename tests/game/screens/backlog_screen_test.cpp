@@ -169,6 +169,56 @@ TEST_F(BacklogScreenTest, ListOpensOnItsNewestPageWithTheKnobWhereThePageIs)
     }
 }
 
+TEST_F(BacklogScreenTest, BothStylesSoundOnOpeningAndOnClosing)
+{
+    const std::string sound = waveFile(1, 2, 44100, 16, stereoPattern(0, 200));
+    folder.write("sse/sse_041.wav", sound);
+    folder.write("sse/sse_042.wav", sound);
+    startWithLayout();
+    addPages(3, none);
+    const SoundChannelState& channel = game->channels[ChannelSystem];
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        game->channels[ChannelSystem].setName("");
+        ASSERT_EQ(game->openBacklog(style), 1);
+        EXPECT_STREQ(channel.name, "sse_041");
+        passUntil(style == 0 ? 288 : 290);
+        rightClick();
+        pass();
+        pass();
+        EXPECT_STREQ(channel.name, "sse_042");
+        passUntil(0xF000);
+        pass();
+        EXPECT_FALSE(game->layers[LogLayer].isOpen());
+        EXPECT_EQ(game->messageWindow.windowVisible, 1u) << "the window comes back";
+    }
+}
+
+TEST_F(BacklogScreenTest, TheListIsWhiteEvenAfterTheReplayDrewInLightBlue)
+{
+    startWithLayout();
+    addPages(3, none);
+    // The colours of the drawn text of the log's text surface.
+    auto inkColours = [&]() {
+        std::vector<uint32_t> colours;
+        for (uint32_t pixel : d3dTestTexturePixels(game->renderer.textSurfaces[5].texture))
+            if (pixel >> 24 == 0xFF && std::find(colours.begin(), colours.end(), pixel & 0xFFFFFF) == colours.end())
+                colours.push_back(pixel & 0xFFFFFF);
+        return colours;
+    };
+    const std::vector<uint32_t> white = {0xFFFFFF}, lightBlue = {0x98E8FF};
+    const struct {
+        int style;
+        const std::vector<uint32_t>& ink;
+    } openings[] = {{0, white}, {1, lightBlue}, {0, white}};
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.style);
+        ASSERT_EQ(game->openBacklog(o.style), 1);
+        EXPECT_EQ(inkColours(), o.ink);
+        game->closeLayer(LogLayer);
+    }
+}
+
 TEST_F(BacklogScreenTest, ScrollButtonsStepBothWaysFromDifferentPictureParts)
 {
     startWithLayout();

@@ -3,10 +3,13 @@
 // pan and zoom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/screens/chara_view_state.h"
+#include "host/d3d9/d3d9_test_controls.h"
 #include "tests/support/choice_fixture.h"
 
 namespace {
@@ -362,6 +365,37 @@ TEST_F(CharaViewerGameTest, ButtonsStepPanHideAndLeave)
 }  // namespace
 
 namespace {
+
+// The label stands centred on its plate: half a font size per byte to the
+// left of the plate's centre (200, 40) and half a font size above it.
+TEST_F(CharaViewerGameTest, EachLabelIsCentredOnItsPlate)
+{
+    struct Case {
+        const char* label;
+        int left;
+    };
+    const Case cases[] = {{"Room", 180}, {"Park", 180}, {"Street", 170}, {"Room", 180}};
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TextSurface& surface = game->renderer.textSurfaces[35];
+        const std::vector<uint32_t> pixels = d3dTestTexturePixels(surface.texture);
+        int left = 1000, right = -1, top = 1000;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 100; x < 300; ++x)
+                if ((pixels[(size_t)y * surface.textureWidth + x] >> 24) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                }
+        EXPECT_GE(left, c.left);
+        EXPECT_LE(left, c.left + 4);
+        EXPECT_LE(right, 400 - c.left);
+        EXPECT_GE(top, 30);
+        EXPECT_LE(top, 36);
+        game->charaViewAction(0x910110, 1);
+    }
+}
 
 TEST_F(CharaViewerGameTest, ThePoseArrowGoesOnToAPoseWithAPicture)
 {

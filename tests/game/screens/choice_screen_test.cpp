@@ -241,6 +241,58 @@ INSTANTIATE_TEST_SUITE_P(Types, ModeMenuRegionTest,
                                            RegionCase{4, 1, 0, -40}, RegionCase{0, 0, 0, 0},
                                            RegionCase{5, 0, 0, 0}));
 
+// Codes 41, 91 and 42 from the script: the characters go, the screen comes
+// through the transition asked for, with the bar or without, and the
+// pictures named by their fields.
+struct ScriptScreenCase {
+    uint16_t code;
+    const char* fields;
+    uint32_t bar;
+    const char* names[4];
+    bool overlay;  // a full-screen inert button before the choice
+};
+
+class ScriptScreenTest : public ModeMenuTest, public ::testing::WithParamInterface<ScriptScreenCase> {};
+
+TEST_P(ScriptScreenTest, TheScriptsChoiceScreensTakeTheirFieldsAndOnlyTheSecondFormLacksTheBar)
+{
+    const ScriptScreenCase& c = GetParam();
+    writeSystemConfig("[MAPMENU]\r\nMODE_MENU_TYPE = 1\r\nMMB_WIDTH = 200\r\nMMB_HEIGHT = 40\r\n"
+                      "MMB_SKIP = 1,10,5,0,0,30,30\r\n");
+    writePicture("system/sys_mode_menu_base.grp", 200, 40, 0xFF00FF00);
+    writePicture("system/sys_mode_menu_button.grp", 120, 90, 0xFF0000FF);
+    startGameWith({stopRecord(), Payload().u16(5).u16(1).text(c.fields).record(0x10, c.code),
+                   Payload().u16(100).u16(200).u16(120).u16(40).text("target,go").record(0x10, 50), pageRecord()});
+    game->vars.kind5[SettingTransitions] = 1;
+    game->vars.setValue(3, 0, 1);
+    run();
+    ASSERT_EQ(1, game->loadSpriteImage("wh", 0, 5, 0, 2, 0, 0, 1));
+    game->transition.reset();
+    run();
+    EXPECT_EQ(3, game->script.frame.index);  // the choice stopped the run
+    EXPECT_EQ(1, game->script.frame.resumeIndex);
+    EXPECT_EQ(5u, game->transition.effectId);
+    EXPECT_EQ(nullptr, game->planes[0].group(5)->sprite(0));
+    EXPECT_STREQ("rd", game->planes[0].imageSlots[0][0].name);
+    ASSERT_TRUE(layer().isOpen());
+    EXPECT_EQ(ScreenChoice, game->screenMode);
+    EXPECT_EQ(c.bar, layer().menuBarPresent);
+    EXPECT_EQ(c.bar ? 2u : 0u, layer().menuButtonLast - layer().menuButtonFirst);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(c.names[i], layer().pictureNames[i]) << i;
+    const uint32_t first = layer().buttonFirst;
+    ASSERT_EQ(first + (c.overlay ? 2u : 1u), game->buttonCount);
+    if (c.overlay) {
+        EXPECT_EQ(ButtonInert, button(first).type);
+    }
+    EXPECT_EQ(ChoiceId, button(game->buttonCount - 1).id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ScriptScreenTest,
+                         ::testing::Values(ScriptScreenCase{41, "rd,bu", 1, {"rd", "rd", "bu", "bu"}, false},
+                                           ScriptScreenCase{91, "rd,bu", 0, {"rd", "rd", "bu", "bu"}, false},
+                                           ScriptScreenCase{42, "rd,bu,gr", 1, {"rd", "bu", "gr", ""}, true}));
+
 TEST_F(ModeMenuTest, ButtonsStandTwiceAndSavingButtonsNeedSavingAllowed)
 {
     startWithMenu(1);

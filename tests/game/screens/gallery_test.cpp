@@ -420,6 +420,63 @@ TEST_F(GalleryTest, HubRunsTheViewerAndLeavesThroughTheExitLabel)
     EXPECT_EQ(1u, game->script.runRequest);
 }
 
+TEST_F(GalleryTest, TheViewerScrollsAPictureOnlyAlongTheAxesItOverflowsAndNeverPastItsEdges)
+{
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        float farX, farY;  // where the pointer at the bottom right corner takes it
+    } cases[] = {
+        {"cgwide", 900, 600, -100.0f, 0.0f},
+        {"cgtall", 700, 700, 0.0f, -100.0f},
+        {"cgboth", 900, 700, -100.0f, -100.0f},
+        {"cgsmall", 100, 80, 0.0f, 0.0f},
+    };
+    std::string cgs = "[HCG]\r\n";
+    for (const Case& c : cases) {
+        writePicture(std::string("grp/") + c.name + ".grp", c.width, c.height, White);
+        cgs += std::string(c.name) + "\r\n";
+    }
+    folder.write("script/_var.txt", cgs + "[END]\r\n");
+    startWithView("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->vars.setCgSeen(c.name);
+        openGallery(1);
+        game->addGalleryEntry(10, corners(0, 0), corners(10, 10), c.name);
+        game->clickedButton = (int)game->buttonCount - 1;
+        gallery().viewerStep = 1;
+        game->updateLayer(GalleryLayer, 0, Now);
+        game->updateLayer(GalleryLayer, 0, Now + 400);
+        ASSERT_EQ(4, gallery().viewerStep);
+        const Sprite& viewer = layer().extraSprites[6];
+        for (int corner = 0; corner < 2; ++corner) {
+            const int x = corner == 0 ? 799 : 0, y = corner == 0 ? 599 : 0;
+            hostHeadlessMouseMove(game->window.window, x, y);
+            pump();
+            for (int i = 0; i < 60; ++i)
+                game->updateLayer(GalleryLayer, 0, Now + 400);
+            EXPECT_EQ(corner == 0 ? c.farX : 0.0f, viewer.current.x) << "pointer at " << x;
+            EXPECT_EQ(corner == 0 ? c.farY : 0.0f, viewer.current.y) << "pointer at " << y;
+        }
+        game->closeLayer(GalleryLayer);
+    }
+}
+
+TEST_F(GalleryTest, WhileATransitionRunsTheGalleryDoesNotReact)
+{
+    startWithView("");
+    openGallery(1);
+    game->addGalleryEntry(2, corners(0, 0), corners(1, 1), "*out");
+    rightClick();
+    game->transition.running = 1;
+    game->updateLayer(GalleryLayer, 0, Now);
+    EXPECT_TRUE(layer().isOpen());
+    game->transition.running = 0;
+    game->updateLayer(GalleryLayer, 0, Now);
+    EXPECT_FALSE(layer().isOpen());
+}
+
 TEST_F(GalleryTest, CaptionShowsOnlyOverACaptionedSceneAndFollowsThePointer)
 {
     startWithView("VIEW_SCENE_TEXT=10,10,16,16777215\r\n");

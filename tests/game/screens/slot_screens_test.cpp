@@ -7,6 +7,8 @@
 #include "game/screens/slot_screen_layout.h"
 #include "tests/game/system/scene_plane_fixture.h"
 #include "tests/support/choice_fixture.h"
+#include "tests/support/sound_files.h"
+#include "host/d3d9/d3d9_test_controls.h"
 #include "host/backend/headless.h"
 
 namespace {
@@ -286,6 +288,92 @@ TEST_F(SlotScreensTest, PagesNumberTheSlotsAndBothScreensOpenOnTheLastPage)
     EXPECT_EQ(2, layer(8).page);
 }
 
+TEST_F(SlotScreensTest, EachScreenSoundsOnOpeningAndOnClosing)
+{
+    struct Case {
+        int layer;
+        const char* opening;
+        const char* closing;
+    } cases[] = {{7, "sse_021", "sse_022"}, {8, "sse_031", "sse_032"}};
+    for (const Case& c : cases) {
+        folder.write(std::string("sse/") + c.opening + ".wav", waveFile(1, 2, 44100, 16, stereoPattern(0, 200)));
+        folder.write(std::string("sse/") + c.closing + ".wav", waveFile(1, 2, 44100, 16, stereoPattern(0, 200)));
+    }
+    start();
+    const SoundChannelState& channel = game->channels[ChannelSystem];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        if (c.layer == 7)
+            game->openSaveScreen(0);
+        else
+            game->openLoadScreen(0);
+        EXPECT_STREQ(c.opening, channel.name);
+        runLayer(c.layer, 6);
+        layer(c.layer).state = 4096;
+        runLayer(c.layer, 1);
+        EXPECT_STREQ(c.closing, channel.name);
+        runLayer(c.layer, 7);
+        EXPECT_FALSE(layer(c.layer).isOpen());
+    }
+    game->sound.shutdown();
+}
+
+// Slot buttons grey, tabs dark blue, the "new" mark yellow; the base black.
+TEST_F(SlotScreensTest, TheWheelTurnsOverTheAutomaticPageAndTheNewMarkShowsOnlyOnItsPage)
+{
+    std::vector<uint32_t> buttons(300 * 320, 0xFF808080);
+    for (size_t i = 200 * 300; i < 300 * 300; ++i)
+        buttons[i] = 0xFF000040;
+    for (size_t i = 300 * 300; i < buttons.size(); ++i)
+        buttons[i] = 0xFFFFFF00;
+    writePicture("system/sys_save_button.grp", 300, 320, buttons);
+    writePicture("system/sys_save_base.grp", 800, 600, Black);
+    start();
+    ASSERT_EQ(1, game->saveSlot(6));  // page 1, second slot
+    game->saveBookkeeping.lastPage = 0;
+    game->openSaveScreen(0);
+    runLayer(7, 6);
+    HWND window = game->window.window;
+    auto turn = [&](int steps) {
+        hostHeadlessMouseWheel(window, steps, 400, 400);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        game->input.poll(1);
+        runLayer(7, 2);
+    };
+    auto markShown = [&]() {
+        game->renderer.graphics.beginScene(1);
+        game->renderLayers();
+        const std::vector<uint32_t> pixels = d3dTestBackBufferPixels(game->renderer.graphics.device);
+        game->renderer.graphics.endScene(0);
+        // The mark of the second slot of a page lies at (210 + 80, 20).
+        return at(pixels, 295, 25) == 0xFFFFFF00u;
+    };
+    struct Step {
+        int steps;  // wheel steps: positive turns forward
+        int32_t page;
+        bool mark;
+    };
+    // From the first page forward to the automatic page, then back round to page 1.
+    const Step steps[] = {{0, 0, false}, {1, 3, false}, {-1, 0, false}, {-1, 1, true}, {-1, 2, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        if (s.steps)
+            turn(s.steps);
+        EXPECT_EQ(s.page, layer(7).page);
+        EXPECT_EQ(259, layer(7).state);
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_EQ(tab == s.page, game->buttons[layer(7).buttonFirst + (uint32_t)tab].selected == 1) << tab;
+        EXPECT_EQ(s.mark, markShown());
+    }
+    // Deleted, the slot saved last is marked nowhere.
+    game->deleteSlot(6);
+    turn(1);
+    EXPECT_EQ(1, layer(7).page);
+    EXPECT_FALSE(markShown());
+}
+
 TEST_F(SlotScreensTest, APageTheScreenDoesNotHaveOpensItsFirst)
 {
     start();
@@ -376,6 +464,45 @@ TEST_F(SlotScreenClickTest, AClickOnAnEmptySlotSavesItAndARightClickLeaves)
         step();
     EXPECT_FALSE(game->layers[7].isOpen());
     EXPECT_EQ(ScreenMessage, game->screenMode);
+}
+
+TEST_F(SlotScreenClickTest, TheLogTheSlotScreensAndTheGalleryEachHideTheWindowAtOnceAndEndAutoMode)
+{
+    struct Case {
+        const char* screen;
+        int layer;
+        int (*open)(GameSystem&);
+    } cases[] = {
+        {"text log list", 6, [](GameSystem& g) { return g.openBacklog(0); }},
+        {"text log replay", 6, [](GameSystem& g) { return g.openBacklog(1); }},
+        {"save", 7, [](GameSystem& g) { return g.openSaveScreen(0); }},
+        {"load", 8, [](GameSystem& g) { return g.openLoadScreen(0); }},
+        {"gallery", 4, [](GameSystem& g) { return g.openGallery(0, "bg", "b", "b", "b", "l", "p"); }},
+    };
+    startGameWithChoices({pageRecord()}, slotSection("SAVE") + slotSection("LOAD") +
+                                             "[MESSAGEWINDOW]\r\nTWB_AUTO = 1,0,552,8,190,0,38,22\r\n");
+    int autoButton = -1;
+    for (uint32_t i = 0; i < game->buttonCount; ++i)
+        if (game->buttons[i].id == MessageWindow::AutoButtonId)
+            autoButton = (int)i;
+    ASSERT_GE(autoButton, 0);
+    const Button& button = game->buttons[autoButton];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        game->screenMode = ScreenMessage;
+        game->activeLayer = 1;
+        game->messageWindow.autoMode = 1;
+        game->setButtonStateById(MessageWindow::AutoButtonId, 1);
+        game->setMessageWindowVisible(1, 1);
+        ASSERT_EQ(1u, game->messageWindow.windowShown);
+        ASSERT_EQ(1, c.open(*game));
+        EXPECT_EQ(0u, game->messageWindow.windowVisible);
+        EXPECT_EQ(0u, game->messageWindow.windowShown);
+        EXPECT_EQ(0u, game->messageWindow.autoMode);
+        EXPECT_EQ(0, button.selected);
+        EXPECT_EQ(ButtonNormal, button.state) << "the AUTO button no longer looks pressed";
+        game->closeLayer(c.layer);
+    }
 }
 
 TEST_F(SlotScreenOpeningTest, TheScriptsCommandsOpenTheScreensAndWaitForThem)

@@ -124,6 +124,58 @@ TEST_F(ImageCommandSceneTest, BackgroundFormsShowThePictureWhereAndHowTheySay)
     }
 }
 
+TEST_F(ImageCommandSceneTest, ClearingFormsTakeTheCharactersAndTheWindowAwayAndShowTheirPictureAlone)
+{
+    struct Case {
+        ScriptToolRecord record;
+        uint32_t x, y;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {background(0, 0, {}, {}, "bg_a"), 0, 0, Red},
+        {background(1, 0, {1}, {}, "bg_a"), 0, 0, Grey},
+        {background(4, 0, {}, {120, 40}, "bg_a"), 120, 40, Red},
+        {background(5, 0, {1}, {120, 40}, "bg_a"), 120, 40, Grey},
+        {background(8, 0, {}, {30, 20, 300, 200, 1000}, "bg_a"), 30, 20, Red},
+        {background(9, 0, {1}, {30, 20, 300, 200, 1000}, "bg_a"), 30, 20, Grey},
+        {background(12, 0, {0}, {30, 20, 300, 200, 100, 100, 100, 100, 1000}, "bg_a"), 30, 20, Red},
+        {background(13, 0, {1, 0}, {30, 20, 300, 200, 100, 100, 100, 100, 1000}, "bg_a"), 30, 20, Grey},
+    };
+    writePicture("grp/bg_a.grp", 16, 8, Red);
+    // Each case: a page, a blue character over the whole screen, the form.
+    ScriptRecords records;
+    for (const Case& c : cases) {
+        records.push_back(pageRecord());
+        records.push_back(Payload().u16(0).u8(1).u8(2).text("bu").record(0x20, 100));
+        records.push_back(c.record);
+    }
+    records.push_back(pageRecord());
+    startGameWith(records);
+    game->vars.kind5[SettingTransitions] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.code);
+        for (int i = 0; i < 2; ++i) {
+            game->transition.reset();
+            run();
+        }
+        ASSERT_EQ(Blue, at(drawPlane(), 400, 300));
+        ASSERT_EQ(1u, game->messageWindow.windowVisible);
+        const int32_t index = game->script.frame.index;
+        game->transition.reset();
+        run();
+        EXPECT_EQ(index + 1, game->script.frame.index);  // the page after waits for the transition
+        EXPECT_EQ(1u, game->transition.waitFlag);
+        EXPECT_EQ(0u, game->messageWindow.windowVisible);
+        EXPECT_EQ(0u, game->messageWindow.windowShown);
+        EXPECT_EQ(nullptr, sprite(7));
+        const std::vector<uint32_t> pixels = drawPlane();
+        EXPECT_EQ(c.colour, at(pixels, c.x, c.y));
+        EXPECT_EQ(c.colour, at(pixels, c.x + 15, c.y + 7));
+        EXPECT_EQ(Black, at(pixels, c.x + 16, c.y + 8));
+        EXPECT_EQ(Black, at(pixels, 400, 300));
+    }
+}
+
 TEST_F(ImageCommandSceneTest, PositionsOfThePlacingFormsAreUnsigned)
 {
     startAndRun({background(6, 0, {}, {0xFFFF, 2}, "bl"), pageRecord()});

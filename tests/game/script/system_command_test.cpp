@@ -33,6 +33,20 @@ TEST_F(SystemCommandTest, SkipModeTurnedOnByTheScriptLastsOnlyWhereSkippingMayRu
     }
 }
 
+TEST_F(SystemCommandTest, TheSkipButtonShowsSkipModeAsTheScriptSetsIt)
+{
+    startWith({systemRecord(40, {1}), systemRecord(40, {0}), pageRecord()});
+    game->vars.kind5[SettingSkipUnread] = 1;
+    game->buttonCount = 1;
+    game->buttons[0].id = MessageWindow::SkipButtonId;
+    for (uint32_t on : {1u, 0u}) {
+        SCOPED_TRACE(on);
+        ASSERT_EQ(1, game->stepScript());
+        EXPECT_EQ(on, game->messageWindow.skipMode);
+        EXPECT_EQ(on, game->buttons[0].selected);
+    }
+}
+
 TEST_F(SystemCommandTest, SkipStopPointsEndSkipModeOnlyWhenThePlayerAskedForThem)
 {
     struct Case {

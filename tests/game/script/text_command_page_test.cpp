@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "game/system/game_modes.h"
+#include "host/d3d9/d3d9_test_controls.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -16,6 +18,17 @@ protected:
     {
         const Backlog& log = game->backlog;
         return log.entries[(log.writeIndex + Backlog::EntryCount - 1) % Backlog::EntryCount];
+    }
+
+    // The colours of the inked pixels of the page surface, as drawn.
+    std::set<uint32_t> inkColours() const
+    {
+        const Texture& surface = game->renderer.textSurfaces[MessageWindow::PageSurface];
+        std::set<uint32_t> colours;
+        for (uint32_t pixel : d3dTestTexturePixels(surface.texture))
+            if (pixel >> 24)
+                colours.insert(pixel & 0xFFFFFF);
+        return colours;
     }
 };
 
@@ -113,6 +126,25 @@ TEST_F(TextCommandPageTest, TheUnreadColourRunsOnAndAnUnknownCodeStopsWithNoEffe
     EXPECT_EQ(game->script.frame.resumeIndex, 0);
     EXPECT_EQ(game->screenMode, modeBefore);
     EXPECT_EQ(game->backlog.count, 0);
+}
+
+TEST_F(TextCommandPageTest, PagesNotReadBeforeAreDrawnInTheColourTheScriptSetAndReadOnesInTheReadColour)
+{
+    startGameWith({numberRecord(10), Payload().u8(255).u8(128).u8(0).record(0x00, 40), labelRecord("again"),
+                   pageRecord("あいう"), Payload().u8(0).u8(255).u8(0).record(0x00, 40), pageRecord("えお"),
+                   jumpRecord(1, 1, 1, "again")});
+    run();
+    EXPECT_EQ(inkColours(), std::set<uint32_t>{0xFF8000});
+    // A new colour leaves the page on screen as it was drawn.
+    ASSERT_EQ(game->stepScript(), 1);
+    EXPECT_EQ(inkColours(), std::set<uint32_t>{0xFF8000});
+    ASSERT_EQ(game->stepScript(), 0);
+    EXPECT_EQ(inkColours(), std::set<uint32_t>{0x00FF00});
+    // Back at the first page, now read.
+    run();
+    EXPECT_EQ(game->script.frame.index, 4);
+    EXPECT_EQ(inkColours(), std::set<uint32_t>{game->messageWindow.readTextColor});
+    EXPECT_NE(game->messageWindow.readTextColor, 0x00FF00u);
 }
 
 }  // namespace

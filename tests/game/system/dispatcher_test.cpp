@@ -191,6 +191,39 @@ TEST_F(DispatcherTest, TheScriptsAutoPlayShowsTheAutoButtonOnWhileNoButtonTakesT
     EXPECT_EQ(1u, game->messageWindow.scriptAutoCancelable);
 }
 
+// Code 42 with its variable at 0 gives auto-play that a click cannot cut
+// short; with the variable set, a click leaves the called scene at once.
+TEST_F(DispatcherTest, AClickLeavesTheCalledSceneOnlyDuringCancelableAutoPlay)
+{
+    writeScript("scene", {numberRecord(30), Payload().u8(1).u8(1).u16(5).record(0x40, 42), pageRecord("auto"),
+                          pageRecord("second"), scriptRecord(0x10, 3)});
+    startGameWithChoices({numberRecord(10), jumpRecord(2, 1, 2, "scene"), markRecord(1, 1), pageRecord("back")});
+    for (uint8_t cancelable : {0, 1}) {
+        SCOPED_TRACE(cancelable);
+        game->vars.kind1[5] = cancelable;
+        // Record 1: first the call, then, still in the scene, its auto-play command.
+        game->script.frame.index = 1;
+        run();
+        ASSERT_STREQ("scene", game->script.frame.name);
+        ASSERT_EQ(3, game->script.frame.index);
+        pressAt(400, 300);
+        step();
+        releaseAt(400, 300);
+        step();
+        EXPECT_EQ(cancelable ? 0u : 1u, game->messageWindow.scriptAuto);
+        EXPECT_EQ(0u, game->messageWindow.scriptAutoCancelable);
+        EXPECT_EQ((uint32_t)cancelable, game->script.runRequest);
+        EXPECT_STREQ(cancelable ? "start" : "scene", game->script.frame.name);
+        if (cancelable) {
+            run();
+            EXPECT_EQ(1, game->vars.kind1[1]);
+            EXPECT_EQ(4, game->script.frame.index);
+        } else {
+            EXPECT_EQ(3, game->script.frame.index);  // still its page
+        }
+    }
+}
+
 TEST_F(DispatcherTest, TheHoverSoundIsTakenOncePerEntryAndNotForASelectedButton)
 {
     startQuiet();

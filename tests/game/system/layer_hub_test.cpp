@@ -351,3 +351,116 @@ TEST_F(LayerHubTest, TheBoxIsDrawnWithItsButtonsOnTop)
 }
 
 }  // namespace
+
+namespace {
+
+// The callback's picture, drawn where the layer's parts overlap.
+int drawCallbackPicture(GameSystem* game)
+{
+    SpriteState pose;
+    pose.init(1);
+    pose.x = pose.y = 10.0f;
+    pose.sourceRect[2] = pose.sourceRect[3] = 16;
+    pose.alpha = 1.0f;
+    return game->drawSpriteTexture(1801, pose, 0);
+}
+
+TEST_F(LayerHubTest, TheLayersPartsAreStackedInTheirOrderAndTextGoesWithTheMainPicture)
+{
+    startWithBox();
+    // Every part of layer 5 covers (10, 10) .. (26, 26), each in its own colour.
+    const uint32_t colours[] = {0xFF800000, 0xFF008000, 0xFF000080, 0xFF808000,
+                                0xFF800080, 0xFF008080, 0xFFC0C0C0, 0xFFFF8000};
+    const int slots[] = {1800, 1801, 1802, 1810, 1803, 1815, 1804, 1806};
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "part" + std::to_string(i);
+        writePicture("system/" + name + ".grp", 16, 48, colours[i]);
+        ASSERT_EQ(game->loadImageSlot(name.c_str(), slots[i], 3), 1) << name;
+    }
+    ScreenLayer& layer = game->layers[5];
+    layer.reset();
+    layer.state = 256;
+    layer.visible = 1;
+    layer.textureBase = 1800;
+    layer.extraTextureBase = 1810;
+    layer.textBase = 40;
+    layer.mainSprite.setPosition(10.0f, 10.0f, 0.0f);
+    layer.mainSprite.setSourceRect(0, 0, 16, 16);
+    layer.drawCallback = drawCallbackPicture;
+    for (int extra : {0, 5}) {
+        layer.extraSprites[extra].setPosition(10.0f, 10.0f, 0.0f);
+        layer.extraSprites[extra].setSourceRect(0, 0, 16, 16);
+        layer.extraVisible[extra] = 1;
+    }
+    // Range A, range B and the menu bar's range: one button each.
+    uint32_t ranges[3][2];
+    const uint32_t buttonSlots[] = {1802, 1803, 1804};
+    for (int r = 0; r < 3; ++r) {
+        ranges[r][0] = game->buttonCount;
+        ASSERT_EQ(game->resetCurrentButton(), 1);
+        game->setCurrentButton(10, 10, 0, 0, 16, 16, ButtonPush, LayoutStackedDown, HitRect, buttonSlots[r], 0,
+                               0x123456, 5, nullptr, 1);
+        ranges[r][1] = game->buttonCount;
+    }
+    ASSERT_NE(ranges[1][0], 0u);
+    layer.buttonFirst = ranges[0][0];
+    layer.buttonLast = ranges[0][1];
+    layer.buttonFirst2 = ranges[1][0];
+    layer.buttonLast2 = ranges[1][1];
+    layer.menuButtonFirst = ranges[2][0];
+    layer.menuButtonLast = ranges[2][1];
+    TextSurface& text = game->renderer.textSurfaces[40];
+    ASSERT_EQ(text.create(game->renderer.graphics.device, 256, 256, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), 1);
+    text.fill(0xFF, 0xFF, 0x00, 0xFF);
+    layer.textVisible[0] = 1;
+    layer.menuBarPresent = layer.menuShown = 1;
+    layer.menuTextureSlot = 1806;
+    layer.menuSprite.current.init(1);
+    layer.menuSprite.current.x = layer.menuSprite.current.y = 10.0f;
+    layer.menuSprite.current.sourceRect[2] = layer.menuSprite.current.sourceRect[3] = 16;
+    layer.menuSprite.current.alpha = 1.0f;
+
+    auto pixelAt = [&](uint32_t x, uint32_t y) {
+        game->renderer.graphics.beginScene(1);
+        game->renderLayers();
+        const std::vector<uint32_t> pixels = d3dTestBackBufferPixels(game->renderer.graphics.device);
+        game->renderer.graphics.endScene(0);
+        return at(pixels, x, y) & 0xFFFFFF;
+    };
+    // Taken away from the top down, each part uncovers the one drawn before it.
+    struct Step {
+        const char* part;  // the part on top
+        uint32_t colour;
+        void (*takeAway)(ScreenLayer&);
+    };
+    const Step steps[] = {
+        {"menu bar buttons", 0xC0C0C0, [](ScreenLayer& l) { l.menuButtonLast = l.menuButtonFirst; }},
+        {"menu bar picture", 0xFF8000, [](ScreenLayer& l) { l.menuShown = 0; }},
+        {"extra sprite 5", 0x008080, [](ScreenLayer& l) { l.extraVisible[5] = 0; }},
+        {"text surface", 0xFFFF00, [](ScreenLayer& l) { l.textVisible[0] = 0; }},
+        {"button range B", 0x800080, [](ScreenLayer& l) { l.buttonLast2 = 0; }},
+        {"extra sprite 0", 0x808000, [](ScreenLayer& l) { l.extraVisible[0] = 0; }},
+        {"button range A", 0x000080, [](ScreenLayer& l) { l.drawButtons = 0; }},
+        {"draw callback", 0x008000, [](ScreenLayer& l) { l.drawCallback = nullptr; }},
+        {"main picture", 0x800000, nullptr},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(pixelAt(18, 18), s.colour) << s.part;
+        if (s.takeAway)
+            s.takeAway(layer);
+    }
+
+    // Without the draw-buttons flag range B stays away too.
+    layer.buttonLast2 = ranges[1][1];
+    EXPECT_EQ(pixelAt(18, 18), 0x800000u);
+
+    // The text is drawn with the main picture's pose: moved and faded with it.
+    layer.textVisible[0] = 1;
+    layer.mainSprite.setPosition(100.0f, 100.0f, 0.0f);
+    EXPECT_EQ(pixelAt(108, 108), 0xFFFF00u);
+    EXPECT_EQ(pixelAt(18, 18), 0u);
+    layer.mainSprite.setAlpha(0.0f);
+    EXPECT_EQ(pixelAt(108, 108), 0u);
+}
+
+}  // namespace

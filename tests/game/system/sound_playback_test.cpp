@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "host/dsound/dsound_test_controls.h"
 #include "tests/support/game_fixture.h"
@@ -81,6 +82,57 @@ TEST_F(SoundPlaybackTest, MusicKeepsPlayingUnderItsOwnNameUntilItFadesOut)
     game->stopMusic();
     EXPECT_STREQ("", game->channels[ChannelMusic].name);
     EXPECT_EQ(1, game->playMusic("bgm01", 0, 100));
+}
+
+TEST_F(SoundPlaybackTest, TheSettingsLeaveAFadingOrFadedOutMusicWhereItsFadeHasBroughtIt)
+{
+    Button slider;
+    slider.id = 0x700502;
+    slider.value = 0x200;  // the music's group
+    Button musicSwitch;
+    musicSwitch.id = 0x700501;
+    musicSwitch.value = 0x100;
+    ASSERT_EQ(1, game->playMusic("bgm01", 0, 100));
+    game->fadeOutMusic(1000);
+    frameAt(1000);
+    frameAt(1500);
+    const int32_t halfway = game->sound.music.ring.volume;
+    EXPECT_EQ(-5000, halfway);
+    ASSERT_EQ(1, game->applySettingsAction(slider, -1, 1, 0.5f));
+    EXPECT_EQ(-2501, game->channels[ChannelMusic].volume);
+    EXPECT_EQ(halfway, game->sound.music.ring.volume);  // the fade goes on from where it is
+    frameAt(2001);
+    EXPECT_EQ(-10000, game->sound.music.ring.volume);
+    // Faded out, the music stays silent whatever the player sets.
+    for (const auto& [button, option, value] : {std::tuple{&slider, -1, 0.8f}, std::tuple{&musicSwitch, 0, 0.0f},
+                                                std::tuple{&musicSwitch, 1, 0.0f}}) {
+        ASSERT_EQ(1, game->applySettingsAction(*button, option, option < 0, value));
+        EXPECT_EQ(-10000, game->sound.music.ring.volume) << button->id << " option " << option;
+    }
+    ASSERT_EQ(1, game->playMusic("bgm01", 0, 100));  // the script's next music is heard
+    EXPECT_EQ(-1001, game->sound.music.ring.volume);
+}
+
+TEST_F(SoundPlaybackTest, AFadeOnAChannelSwitchedOffIsNotHeard)
+{
+    Button groupSwitch;
+    groupSwitch.id = 0x700501;
+    game->stopMusic();
+    ASSERT_EQ(1, game->playMusic("bgm01", 1000, 100));
+    ASSERT_EQ(1, game->playEffect(2, "fx_a", 1000, 100, KindLoop, 0));
+    frameAt(1000);
+    for (uint16_t group : {0x100, 0x102}) {
+        groupSwitch.value = group;
+        ASSERT_EQ(1, game->applySettingsAction(groupSwitch, 0, 0, 0.0f));
+    }
+    for (uint32_t now : {1300u, 1700u, 2100u}) {
+        frameAt(now);
+        EXPECT_EQ(-10000, game->sound.music.ring.volume) << now;
+        EXPECT_EQ(-10000, bufferVolume(1)) << now;
+    }
+    groupSwitch.value = 0x100;
+    ASSERT_EQ(1, game->applySettingsAction(groupSwitch, 1, 0, 0.0f));
+    EXPECT_EQ(game->channels[ChannelMusic].volume, game->sound.music.ring.volume);
 }
 
 TEST_F(SoundPlaybackTest, PercentsScaleTheChannelVolumeAndFadesStartFromSilence)
@@ -207,6 +259,15 @@ TEST_F(SoundPlaybackTest, ASpeakingVoiceLowersEffects3AndSilences4)
     frameAt(200);
     EXPECT_EQ(-500, bufferVolume(2));
     EXPECT_EQ(-600, bufferVolume(3));
+    // Set quieter than the lowered level, or silent, effect 2 stays as quiet.
+    for (int32_t own : {-4501, -10000}) {
+        game->channels[ChannelEffect2].volume = own;
+        ASSERT_EQ(1, game->playVoice("mi_001", 0));
+        frameAt(250);
+        EXPECT_EQ(own, bufferVolume(2));
+        game->stopVoice();
+    }
+    game->channels[ChannelEffect2].volume = -500;
 
     // A switched-off channel or category is left as its effect set it.
     game->channels[ChannelEffect3].enabled = 0;

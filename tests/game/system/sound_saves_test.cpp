@@ -114,4 +114,23 @@ TEST_F(SoundSavesTest, GameSlotPiecesRestartLoopsRandomEffectsAndMusic)
     EXPECT_TRUE(game.sound.isChannelIdle(3));
 }
 
+TEST_F(SoundSavesTest, MusicThatFadesOutIsNotBroughtBackByTheSlot)
+{
+    GameSystem& game = newGame();
+    uint8_t block[SlotSaveFile::ChannelsSize];
+    for (uint32_t fadeFrames : {1u, 2u, 3u}) {  // asked, fading, faded out
+        game.stopMusic();
+        ASSERT_EQ(1, game.playMusic("bgm01", 0, 100));
+        game.fadeOutMusic(1000);
+        for (uint32_t frame = 1; frame < fadeFrames; ++frame) {
+            game.frameTime = 1001 * frame;
+            game.updateSound();
+        }
+        game.writeChannelPieces(block);
+        game.stopMusic();
+        game.replayChannelPieces(block);
+        EXPECT_STREQ("", game.channels[ChannelMusic].name) << fadeFrames;
+    }
+}
+
 } // namespace

@@ -301,3 +301,78 @@ TEST_F(ChoicesTest, ExitAndTitleStatesEndOrRestart)
 }
 
 }  // namespace
+
+namespace {
+
+// Code 20 offers every choice of its list; code 22 only those whose kind-3
+// variable is still nonzero, and with none left the script runs on.
+TEST_F(ChoicesTest, TheScriptsSecondFormOffersOnlyTheChoicesStillAvailable)
+{
+    struct Case {
+        uint16_t code;
+        uint8_t available[3];
+        int buttons;
+        const char* firstLabel;
+    };
+    const Case cases[] = {
+        {20, {0, 0, 0}, 3, "L1,one"},
+        {22, {0, 1, 1}, 2, "L2,two"},
+        {22, {0, 0, 0}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.buttons);
+        writeScript("pick", {Payload().u16(0).u8(3).text("SEL *one,L1 *two,L2 *three,L3").record(0x10, c.code),
+                             pageRecord("after")});
+        ASSERT_EQ(game->loadScript("pick"), 1);
+        std::memcpy(game->vars.kind3, c.available, sizeof c.available);
+        const int pages = game->backlog.count;
+        run();
+        ASSERT_EQ(buttonsOfChoices(), c.buttons);
+        if (c.buttons) {
+            EXPECT_EQ(game->script.frame.index, 1);
+            EXPECT_EQ(game->screenMode, ScreenSelect);
+            EXPECT_STREQ(choice(0).label, c.firstLabel);
+            game->closeLayer(2);
+        } else {
+            EXPECT_EQ(game->script.frame.index, 2);  // on to the page
+            EXPECT_EQ(game->backlog.count, pages + 1);
+            EXPECT_FALSE(game->layers[2].isOpen());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The choices write an automatic save that keeps their own record: loaded,
+// it puts the same choices up again and does not run again what went before
+// them in the run.
+TEST_F(ChoicesTest, TheAutomaticSaveAtTheChoicesShowsThemAgainWhenLoaded)
+{
+    game->vars.kind5[SettingSaveAllowed] = 1;
+    Payload count;
+    operands(count, 1, 1, 3, 0, 1);  // (1, 3) += 1
+    writeScript("pick", {numberRecord(5), pageRecord("before"), count.record(0x50, 1),
+                         Payload().u16(0).u8(2).text("SEL *one,L1 *two,L2").record(0x10, 20), labelRecord("L1"),
+                         pageRecord("one"), labelRecord("L2"), pageRecord("two")});
+    ASSERT_EQ(game->loadScript("pick"), 1);
+    run();
+    const uint32_t slot = game->saveBookkeeping.nextAutoSlot();
+    run();
+    ASSERT_EQ(buttonsOfChoices(), 2);
+    ASSERT_EQ(game->vars.kind1[3], 1);
+    game->closeLayer(2);
+    game->script.jumpToLabel("L2");
+    run();
+    ASSERT_EQ(buttonsOfChoices(), 0);
+
+    ASSERT_EQ(game->loadSlot(slot, 0), 1);
+    run();
+    EXPECT_EQ(game->vars.kind1[3], 1);
+    EXPECT_EQ(game->screenMode, ScreenSelect);
+    ASSERT_EQ(buttonsOfChoices(), 2);
+    EXPECT_STREQ(choice(1).label, "L2,two");
+}
+
+}  // namespace
