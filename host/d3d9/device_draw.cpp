@@ -141,6 +141,8 @@ bool softRasterSetup(SoftDevice* d, SoftTexture* texture, RasterTarget& target, 
     ArgUse colour = argUse(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2]);
     ArgUse alpha = argUse(st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2]);
     state.blend = blendSetup(rs[D3DRS_ALPHABLENDENABLE], rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND]);
+    if (level)
+        softDrawnFrom(level);
     state.texelOr = (colour.texture ? 0u : 0x00FFFFFFu) | (alpha.texture ? 0u : 0xFF000000u)
         | (level && softSurfaceOpaque(level) ? 0xFF000000u : 0u);
     softPixelsWritten(rt, false);

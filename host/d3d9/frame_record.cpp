@@ -55,6 +55,12 @@ FrameSurfaceUse use(SoftDevice* d, SoftSurface* s)
     return {s, s->serial, s->outsideWrites};
 }
 
+FrameSurfaceUse useTarget(SoftDevice* d, SoftSurface* s)
+{
+    s->writeStamp = d->frames.stamp;
+    return use(d, s);
+}
+
 void append(SoftDevice* d, const FrameCommand& c)
 {
     FrameList& list = d->frames.current;
@@ -121,13 +127,28 @@ void runDraw(const FrameList& list, const FrameCommand& c, const FrameRect& clip
         rasterTriangle(target, texture, c.state, v[i], v[i + 1], v[i + 2]);
 }
 
-void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+void runInside(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
 {
     switch (c.kind) {
     case FrameCommandKind::Clear: runClear(c, clip); return;
     case FrameCommandKind::Copy: runCopy(c, clip); return;
     case FrameCommandKind::Draw: runDraw(list, c, clip); return;
     }
+}
+
+// Around its hole: the bands above and below it, and the parts beside it.
+void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
+{
+    const FrameRect& h = c.hole;
+    if (isEmpty(h)) {
+        runInside(list, c, clip);
+        return;
+    }
+    const FrameRect& b = c.bounds;
+    runInside(list, c, intersect(clip, {b.left, b.top, b.right, h.top}));
+    runInside(list, c, intersect(clip, {b.left, h.top, h.left, h.bottom}));
+    runInside(list, c, intersect(clip, {h.right, h.top, b.right, h.bottom}));
+    runInside(list, c, intersect(clip, {b.left, h.bottom, b.right, b.bottom}));
 }
 
 struct Overwrite {
@@ -143,14 +164,19 @@ Overwrite* overwriteOf(Overwrite* items, int count, uint64_t serial)
     return nullptr;
 }
 
-// Writes that a later clear or copy of their surface overwrites whole before
-// any command reads them leave nothing in the frame: pending ones need not
-// run, and none counts when frames are compared (what a read back took from
-// them reaches the frame only through later uses of other surfaces). Blends
-// read only their own pixel, so writes elsewhere in between do not keep them
-// alive, and a dead command reads nothing. Marks only ever grow as the list
-// does. Commands before `first` are not looked at (a flush marks only what is
-// pending, so a device that flushes every call does not rescan its list).
+int64_t areaOf(const FrameRect& r) { return isEmpty(r) ? 0 : (int64_t)(r.right - r.left) * (r.bottom - r.top); }
+
+// Writes that a later clear, copy or covering draw of their surface
+// overwrites whole before any command reads them leave nothing in the frame:
+// pending ones need not run, and none counts when frames are compared (what
+// a read back took from them reaches the frame only through later uses of
+// other surfaces); of one overwritten in part, the largest rectangle known
+// overwritten need not run (unless it reads what it writes: its pixels then
+// depend on the order it writes them). Blends read only their own pixel, so
+// writes elsewhere in between do not keep them alive, and a dead command
+// reads nothing. Marks only ever grow as the list does. Commands before
+// `first` are not looked at (a flush marks only what is pending, so a device
+// that flushes every call does not rescan its list).
 void markDead(FrameList& list, size_t first)
 {
     Overwrite items[touchLimit];
@@ -164,16 +190,20 @@ void markDead(FrameList& list, size_t first)
             c.dead = true;
         if (c.dead)
             continue;
+        const FrameRect hole = o ? intersect(c.bounds, o->rect) : FrameRect{0, 0, 0, 0};
+        if (areaOf(hole) > areaOf(c.hole) && c.source.serial != c.target.serial)
+            c.hole = hole;
         if (Overwrite* read = c.source.serial ? overwriteOf(items, count, c.source.serial) : nullptr)
             read->rect = {0, 0, 0, 0};
-        if (c.kind == FrameCommandKind::Draw)
+        const FrameRect& written = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
+        if (isEmpty(written))
             continue;
         if (!o && count < touchLimit) {
             o = &items[count++];
             *o = {c.target.serial, {0, 0, 0, 0}};
         }
-        if (o && !inside(c.bounds, o->rect))
-            o->rect = c.bounds;
+        if (o && !inside(written, o->rect))
+            o->rect = written;
     }
 }
 
@@ -230,7 +260,10 @@ bool sameCommand(const FrameList& la, const FrameCommand& a, const FrameList& lb
 struct Touch {
     uint64_t serial;
     bool written;
+    bool read; // some command read it already
+    bool reused; // written again after a command read it
     FrameRect region; // what the first write covered
+    FrameRect damage; // what runs again
 };
 
 struct Touches {
@@ -246,61 +279,98 @@ struct Touches {
 };
 
 // A list whose result depends only on its inputs: every surface it writes is
-// first overwritten (a clear or a copy) and later written only inside that.
+// first overwritten (a clear, a copy or a covering draw) and later written
+// only inside that.
 bool independent(const FrameList& list, Touches& touches)
 {
     for (const FrameCommand& c : list.commands) {
         if (c.dead)
             continue;
-        if (c.source.serial && !touches.find(c.source.serial)) {
+        Touch* read = c.source.serial ? touches.find(c.source.serial) : nullptr;
+        if (c.source.serial && !read) {
             if (touches.count == touchLimit)
                 return false;
-            touches.items[touches.count++] = {c.source.serial, false, {0, 0, 0, 0}};
+            read = &touches.items[touches.count++];
+            *read = {c.source.serial, false, false, false, {0, 0, 0, 0}, {0, 0, 0, 0}};
         }
+        if (read)
+            read->read = true;
         Touch* t = touches.find(c.target.serial);
         if (!t) {
-            if (c.kind == FrameCommandKind::Draw || touches.count == touchLimit)
+            const FrameRect& region = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
+            if (isEmpty(region) || !inside(c.bounds, region) || touches.count == touchLimit)
                 return false;
-            touches.items[touches.count++] = {c.target.serial, true, c.bounds};
+            touches.items[touches.count++] = {c.target.serial, true, false, false, region, {0, 0, 0, 0}};
             continue;
         }
         if (!t->written || !inside(c.bounds, t->region))
             return false;
+        t->reused = t->reused || t->read;
     }
     return true;
 }
 
-// The rectangle to run again, or everywhere.
-FrameRect damage(const FrameRecorder& f)
+FrameRect grow(const FrameRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+// What runs again on each surface the frame writes, in its damage; false:
+// everything runs. A pixel outside it comes out as in the last frame: every
+// command writing it is unchanged, and so is every texel they read, a
+// change spreading through each surface read as far as the texels of a
+// pixel lie from it (a whole draw when that is not known). A surface written
+// again after it was read held other pixels when it was read than at the
+// end of the last frame: then every surface runs again in one rectangle, the
+// union of the damage, so that such a read finds its texels run again in
+// order (it must read each texel at its own pixel).
+bool damage(const FrameRecorder& f, Touches& touches)
 {
     const FrameList& now = f.current;
     const FrameList& was = f.last;
-    Touches touches;
     if (!f.lastValid || now.commands.size() != was.commands.size() || !independent(now, touches))
-        return everywhere;
-    FrameRect changed = {0, 0, 0, 0};
+        return false;
+    bool reused = false;
+    for (int i = 0; i < touches.count; ++i)
+        reused = reused || touches.items[i].reused;
     for (size_t i = 0; i < now.commands.size(); ++i) {
         const FrameCommand& a = now.commands[i];
         const FrameCommand& b = was.commands[i];
-        if ((a.dead && b.dead) || sameCommand(now, a, was, b))
+        if (a.dead && b.dead)
             continue;
         if (a.kind != b.kind || a.target.serial != b.target.serial)
-            return everywhere;
-        changed = unite(changed, unite(a.bounds, b.bounds));
+            return false;
+        Touch* t = touches.find(a.target.serial);
+        const Touch* read = a.source.serial && !a.dead ? touches.find(a.source.serial) : nullptr;
+        if (!t || (read && read->reused && a.footprint != 0))
+            return false;
+        if (!sameCommand(now, a, was, b)) {
+            t->damage = unite(t->damage, unite(a.bounds, b.bounds));
+        } else if (read && !isEmpty(read->damage)) {
+            if (a.footprint < 0)
+                t->damage = unite(t->damage, a.bounds);
+            else
+                t->damage = unite(t->damage, intersect(grow(read->damage, a.footprint), a.bounds));
+        }
     }
-    if (isEmpty(changed))
-        return changed;
-    // A change spreads through every surface the frame writes and reads again.
-    int spread = 0;
-    for (const FrameCommand& c : now.commands) {
-        const Touch* t = c.source.serial && !c.dead ? touches.find(c.source.serial) : nullptr;
-        if (!t || !t->written)
-            continue;
-        if (c.footprint < 0)
-            return everywhere;
-        spread += c.footprint;
+    if (reused) {
+        FrameRect all = {0, 0, 0, 0};
+        for (int i = 0; i < touches.count; ++i)
+            all = unite(all, touches.items[i].damage);
+        for (int i = 0; i < touches.count; ++i)
+            if (touches.items[i].written)
+                touches.items[i].damage = all;
     }
-    return {changed.left - spread, changed.top - spread, changed.right + spread, changed.bottom + spread};
+    return true;
+}
+
+// Each pending command, inside the damage of the surface it writes.
+void runDamage(FrameList& list, Touches& touches)
+{
+    for (size_t i = list.executed; i < list.commands.size(); ++i) {
+        const FrameCommand& c = list.commands[i];
+        const Touch* t = c.dead ? nullptr : touches.find(c.target.serial);
+        if (t && !isEmpty(t->damage))
+            run(list, c, t->damage);
+    }
+    list.executed = list.commands.size();
 }
 
 FrameRect drawBounds(const RasterVertex* v, uint32_t count, const RasterTarget& raster)
@@ -339,6 +409,40 @@ int drawFootprint(const RasterVertex* v, uint32_t count, const RasterTexture& t,
     return 1;
 }
 
+bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
+{
+    return softTexelsOpaque(level, {r.texelLeft, r.texelTop, r.texelRight, r.texelBottom});
+}
+
+// The pixels an opaque rectangle, writing `reach`, writes whatever they
+// held: blending off, or alpha blending of texels that all have alpha 255 at
+// an opacity of 255. Its edge pixels may mix in texels past the picture:
+// then only those inside them count. Known opaque, its texels take the
+// kernels for opaque texels (the same bytes: every texel read is opaque
+// already).
+FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
+    const RasterVertex* v, const RectangleReach& reach)
+{
+    const FrameRect none = {0, 0, 0, 0};
+    if (state.blend.kind != BlendKind::Replace && state.blend.kind != BlendKind::Over)
+        return none;
+    const FrameRect whole = {reach.left, reach.top, reach.right, reach.bottom};
+    if (state.blend.kind == BlendKind::Replace)
+        return whole;
+    if ((v[0].colour | state.diffuseOr) >> 24 != 255)
+        return none;
+    if (!texture.pixels || state.texelOr >> 24 == 255)
+        return whole;
+    if (texelsOpaque(level, reach)) {
+        state.texelOr |= 0xFF000000u;
+        return whole;
+    }
+    RectangleReach inner;
+    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner))
+        return {inner.left, inner.top, inner.right, inner.bottom};
+    return none;
+}
+
 } // namespace
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
@@ -346,7 +450,7 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
     softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.bounds = rect;
     c.colour = colour;
     append(d, c);
@@ -357,7 +461,7 @@ void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurf
     softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Copy;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.source = use(d, source);
     c.bounds = to;
     c.from = from;
@@ -374,11 +478,18 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
     FrameList& list = d->frames.current;
     FrameCommand c{};
     c.kind = FrameCommandKind::Draw;
-    c.target = use(d, target);
+    c.target = useTarget(d, target);
     c.source = use(d, texture.pixels ? textureLevel : nullptr);
     c.bounds = drawBounds(vertices, count, raster);
     c.footprint = drawFootprint(vertices, count, texture, state, c.bounds);
     c.state = state;
+    RectangleReach reach;
+    if (quad && rasterRectangleReach(raster, texture, state, vertices, 0, reach)) {
+        // A rectangle writes exactly these pixels.
+        c.bounds = {reach.left, reach.top, reach.right, reach.bottom};
+        if (!texture.pixels || textureLevel != target)
+            c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
+    }
     c.texture = texture;
     c.texture.spans = nullptr;
     c.firstVertex = (uint32_t)list.vertices.size();
@@ -415,16 +526,17 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
     markDead(f.current, 0);
-    if (f.current.executed > 0) {
-        // Part of it ran early (pixels were read back), so the rest runs in
-        // full. The next frame is still compared with this one: a surface
-        // written from outside meanwhile (a lock) changed the uses of it that
-        // this frame recorded before the write, so they count as changed.
-        runPending(f.current, everywhere);
+    Touches touches;
+    // When part of it ran early (pixels were read back), the rest runs in
+    // full. The next frame is still compared with this one: a surface
+    // written from outside meanwhile (a lock) changed the uses of it that
+    // this frame recorded before the write, so they count as changed.
+    if (f.current.executed == 0 && damage(f, touches)) {
+        const Touch* back = touches.find(d->backBuffer->serial);
+        area = back ? back->damage : FrameRect{0, 0, 0, 0};
+        runDamage(f.current, touches);
     } else {
-        area = damage(f);
-        if (!isEmpty(area))
-            runPending(f.current, area);
+        runPending(f.current, everywhere);
     }
     std::swap(f.current, f.last);
     f.lastValid = true;

@@ -40,9 +40,14 @@ struct FrameCommand {
     uint32_t firstVertex; // Draw: into the list's vertices
     uint32_t vertexCount; // 4 for a quad, else 3 per triangle
     bool quad;
-    // A later clear or copy overwrites every pixel it writes before any
-    // command reads them: it does not run (unless it ran already).
+    // Draw: the pixels it writes whatever they held (empty when it blends
+    // with them).
+    FrameRect cover;
+    // A later clear, copy or covering draw overwrites every pixel it writes
+    // before any command reads them: it does not run (unless it ran
+    // already). Of one overwritten in part, `hole` does not run.
     bool dead;
+    FrameRect hole;
 };
 
 struct FrameList {
@@ -59,8 +64,8 @@ struct FrameRecorder {
 };
 
 // Every command appended runs at the latest at Present; `deferred` false
-// (test control) runs it at once. A clear or a copy marks the writes that it
-// overwrites whole before anything reads them as dead.
+// (test control) runs it at once. A clear, a copy or a covering draw marks
+// the writes that it overwrites whole before anything reads them as dead.
 void softRecordClear(SoftDevice* device, SoftSurface* target, FrameRect rect, uint32_t colour);
 void softRecordCopy(SoftDevice* device, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to);
 void softRecordDraw(SoftDevice* device, SoftSurface* target, SoftSurface* textureLevel, const RasterTarget& raster,

@@ -377,11 +377,20 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     }
 }
 
-// The fast path: an axis-aligned rectangle without perspective and of one
-// colour, its texture axes along the screen axes. Returns false when the quad
-// is not one.
-bool rectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
-    const RasterVertex* v)
+// An axis-aligned rectangle without perspective and of one colour, its
+// texture axes along the screen axes: the pixels it writes and how they map
+// to texels.
+struct RectangleShape {
+    bool culled;
+    int64_t colFirst, colEnd, rowFirst, rowEnd; // clipped
+    RectangleMapping map;
+    bool linear;
+    uint32_t colour;
+};
+
+// false when the quad is not one.
+bool rectangleShape(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, RectangleShape& out)
 {
     double x[4], y[4];
     for (int i = 0; i < 4; ++i) {
@@ -411,17 +420,49 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v)
         return false;
     double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (culled(area2, state.cullMode))
-        return true;
+    out.culled = culled(area2, state.cullMode);
+    out.colFirst = std::max<int64_t>((int64_t)std::ceil(left), target.clipLeft);
+    out.colEnd = std::min<int64_t>((int64_t)std::ceil(right), target.clipRight);
+    out.rowFirst = std::max<int64_t>((int64_t)std::ceil(top), target.clipTop);
+    out.rowEnd = std::min<int64_t>((int64_t)std::ceil(bottom), target.clipBottom);
+    out.colour = tl.colour | state.diffuseOr;
+    double uScale = ((double)tr.u - tl.u) * texture.width / (right - left);
+    double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
+    out.map = {left, top, (double)tl.u * texture.width, (double)tl.v * texture.height, uScale, vScale};
+    out.linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
+    return true;
+}
 
-    int64_t colFirst = std::max<int64_t>((int64_t)std::ceil(left), target.clipLeft);
-    int64_t colEnd = std::min<int64_t>((int64_t)std::ceil(right), target.clipRight);
-    int64_t rowFirst = std::max<int64_t>((int64_t)std::ceil(top), target.clipTop);
-    int64_t rowEnd = std::min<int64_t>((int64_t)std::ceil(bottom), target.clipBottom);
-    if (colFirst >= colEnd || rowFirst >= rowEnd)
+// The texels from `low` to `high` before clamping or wrapping, clamped; a
+// wrapped range that turns takes the whole axis.
+void reachAxis(int64_t low, int64_t high, int n, bool wrap, int& first, int& end)
+{
+    if (low > high)
+        std::swap(low, high);
+    if (wrap && (low < 0 || high >= n)) {
+        first = 0;
+        end = n;
+        return;
+    }
+    first = (int)std::clamp<int64_t>(low, 0, n - 1);
+    end = (int)std::clamp<int64_t>(high, 0, n - 1) + 1;
+}
+
+// The fast path. Returns false when the quad is not a rectangle.
+bool rectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v)
+{
+    RectangleShape shape;
+    if (!rectangleShape(target, texture, state, v, shape))
+        return false;
+    if (shape.culled)
         return true;
-    int columns = (int)(colEnd - colFirst);
-    uint32_t colour = tl.colour | state.diffuseOr;
+    const int64_t colFirst = shape.colFirst, rowFirst = shape.rowFirst, rowEnd = shape.rowEnd;
+    if (colFirst >= shape.colEnd || rowFirst >= rowEnd)
+        return true;
+    int columns = (int)(shape.colEnd - colFirst);
+    uint32_t colour = shape.colour;
+    const double left = shape.map.left, top = shape.map.top;
 
     // Spans of one texel or, their kernel chosen once. Narrow rows of a frame
     // fit the cache together: they are blended a batch at a time, so that
@@ -475,10 +516,9 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     }
 
-    double uScale = ((double)tr.u - tl.u) * texture.width / (right - left);
-    double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
-    double uStart = (double)tl.u * texture.width, vStart = (double)tl.v * texture.height;
-    bool linear = chooseLinear(std::fmax(std::fabs(uScale), std::fabs(vScale)), state);
+    const double uScale = shape.map.uScale, vScale = shape.map.vScale;
+    const double uStart = shape.map.uStart, vStart = shape.map.vStart;
+    const bool linear = shape.linear;
     int* cols = scratch<int>().reserve((size_t)columns);
     if (!cols)
         return true;
@@ -615,9 +655,42 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         return true;
     }
 
-    bilinearRectangle(target, texture, state, colour, {left, top, uStart, vStart, uScale, vScale}, colFirst, columns,
-        rowFirst, rowEnd);
+    bilinearRectangle(target, texture, state, colour, shape.map, colFirst, columns, rowFirst, rowEnd);
     return true;
 }
 
 } // namespace
+
+bool rasterRectangleReach(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, int inset, RectangleReach& out)
+{
+    RectangleShape shape;
+    if (!rectangleShape(target, texture, state, v, shape) || shape.culled)
+        return false;
+    shape.colFirst += inset;
+    shape.colEnd -= inset;
+    shape.rowFirst += inset;
+    shape.rowEnd -= inset;
+    if (shape.colFirst >= shape.colEnd || shape.rowFirst >= shape.rowEnd)
+        return false;
+    out = {(int)shape.colFirst, (int)shape.rowFirst, (int)shape.colEnd, (int)shape.rowEnd, 0, 0, 0, 0};
+    if (!texture.pixels)
+        return true;
+    const RectangleMapping& m = shape.map;
+    auto at = [](double start, double scale, double origin, int64_t pixel) {
+        return start + ((double)pixel - origin) * scale;
+    };
+    const double u0 = at(m.uStart, m.uScale, m.left, shape.colFirst), u1 = at(m.uStart, m.uScale, m.left, shape.colEnd - 1);
+    const double v0 = at(m.vStart, m.vScale, m.top, shape.rowFirst), v1 = at(m.vStart, m.vScale, m.top, shape.rowEnd - 1);
+    if (shape.linear) {
+        // Both taps of each end; the second may weigh nothing.
+        auto low = [](double t0, double t1) { return (int64_t)toIndex(std::floor(std::fmin(t0, t1) - 0.5)); };
+        auto high = [](double t0, double t1) { return (int64_t)toIndex(std::floor(std::fmax(t0, t1) - 0.5)) + 1; };
+        reachAxis(low(u0, u1), high(u0, u1), texture.width, state.wrapU, out.texelLeft, out.texelRight);
+        reachAxis(low(v0, v1), high(v0, v1), texture.height, state.wrapV, out.texelTop, out.texelBottom);
+        return true;
+    }
+    reachAxis(toIndex(u0), toIndex(u1), texture.width, state.wrapU, out.texelLeft, out.texelRight);
+    reachAxis(toIndex(v0), toIndex(v1), texture.height, state.wrapV, out.texelTop, out.texelBottom);
+    return true;
+}

@@ -76,3 +76,15 @@ void rasterTriangle(const RasterTarget& target, const RasterTexture& texture, co
 // rectangle takes a span-copy path with the same coverage.
 void rasterQuad(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     const RasterVertex* v);
+
+// What rasterQuad does with an axis-aligned rectangle: it writes the pixels
+// [left, right) x [top, bottom), here those `inset` pixels inside its edges,
+// and for them reads, with a weight that may not be 0, only texels of
+// [texelLeft, texelRight) x [texelTop, texelBottom) (none without a
+// texture). false when the quad is no such rectangle or writes none of them.
+struct RectangleReach {
+    int left, top, right, bottom;
+    int texelLeft, texelTop, texelRight, texelBottom;
+};
+bool rasterRectangleReach(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, int inset, RectangleReach& out);

@@ -48,6 +48,11 @@ public:
     UINT copyTop = 0; // rows [copyTop, copyBottom) changed since the copy was made
     UINT copyBottom = 0;
     int drawsSinceScan = 0; // counted up to the draws that make the copy
+    // Alpha known for pixels written by drawing and copies, until written again:
+    FrameRect opaqueArea = {0, 0, 0, 0}; // alpha 255 throughout
+    int clearX = -1, clearY = -1; // a pixel of another alpha (-1: none known)
+    int drawsUnwritten = 0; // draws from it recorded since
+    uint64_t writeStamp = 0; // the device's stamp while pending commands write it
     UINT rescanTop = 0; // rows [rescanTop, rescanBottom) changed since the last scan (when Unknown)
     UINT rescanBottom = 0;
     bool locked = false;
@@ -133,6 +138,12 @@ void softPixelsWritten(SoftSurface* surface, bool byLock);
 void softRowsWritten(SoftSurface* surface, UINT top, UINT bottom);
 // Scans the pixels once after a change; false / null when not scanned.
 bool softSurfaceOpaque(SoftSurface* surface);
+// Whether every texel of `area` has alpha 255 (false when not known). Pixels
+// written by drawing that a few draws have read since, with no write
+// pending, are looked at (a screen target kept while a transition draws it).
+bool softTexelsOpaque(SoftSurface* surface, const FrameRect& area);
+// A draw from the surface is recorded.
+void softDrawnFrom(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);
 // What a draw from the level may know of its texels: its spans, its packed
 // copy and whether it holds one texel value (none for a null level or

@@ -158,15 +158,28 @@ bool softFormatIsColour(D3DFORMAT format)
 
 uint32_t softOpaqueMask(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u; }
 
+namespace {
+
+void forgetAlpha(SoftSurface* s)
+{
+    s->opaqueArea = {0, 0, 0, 0};
+    s->clearX = s->clearY = -1;
+    s->drawsUnwritten = 0;
+}
+
+} // namespace
+
 void softPixelsWritten(SoftSurface* s, bool byLock)
 {
     s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
+    forgetAlpha(s);
     s->rescanTop = 0;
     s->rescanBottom = s->height;
 }
 
 void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
 {
+    forgetAlpha(s);
     if (s->summary == PixelSummary::Unscanned) {
         softPixelsWritten(s, true);
         return;
@@ -333,6 +346,110 @@ bool softSurfaceOpaque(SoftSurface* s)
     if (s->summary == PixelSummary::Unknown)
         scan(s);
     return s->summary == PixelSummary::Known && s->opaque;
+}
+
+// Draws from a surface that nothing wrote since, before its pixels are
+// looked at: a picture drawn once or twice is not worth it.
+constexpr int drawsBeforeLook = 4;
+
+namespace {
+
+// The first pixel of [left, right) x [top, bottom) whose alpha is not 255,
+// as (x, y); false when there is none.
+bool findClear(const SoftSurface* s, int left, int top, int right, int bottom, int& x, int& y)
+{
+    for (y = top; y < bottom; ++y) {
+        const uint32_t* row = s->pixels + (size_t)y * s->width;
+        uint32_t all = 0xFFFFFFFFu;
+        for (x = left; x < right; ++x)
+            all &= row[x];
+        if (all >> 24 == 255)
+            continue;
+        for (x = left; row[x] >> 24 == 255;)
+            ++x;
+        return true;
+    }
+    return false;
+}
+
+// An opaque area grown a column or a row at a time while it stays opaque:
+// the next draws of a zoom read a little more or less of the picture.
+FrameRect grown(const SoftSurface* s, FrameRect r)
+{
+    int x, y;
+    for (bool more = true; more;) {
+        more = false;
+        if (r.right < (int)s->width && !findClear(s, r.right, r.top, r.right + 1, r.bottom, x, y)) {
+            ++r.right;
+            more = true;
+        }
+        if (r.bottom < (int)s->height && !findClear(s, r.left, r.bottom, r.right, r.bottom + 1, x, y)) {
+            ++r.bottom;
+            more = true;
+        }
+        if (r.left > 0 && !findClear(s, r.left - 1, r.top, r.left, r.bottom, x, y)) {
+            --r.left;
+            more = true;
+        }
+        if (r.top > 0 && !findClear(s, r.left, r.top - 1, r.right, r.top, x, y)) {
+            --r.top;
+            more = true;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+bool softTexelsOpaque(SoftSurface* s, const FrameRect& area)
+{
+    if (area.left < 0 || area.top < 0 || area.right > (int)s->width || area.bottom > (int)s->height)
+        return false;
+    if (area.left >= area.right || area.top >= area.bottom || softSurfaceOpaque(s))
+        return true;
+    if (const TexelSpan* spans = softSurfaceSpans(s)) {
+        for (int y = area.top; y < area.bottom; ++y)
+            if (spans[y].opaqueFirst > area.left || spans[y].opaqueEnd < area.right)
+                return false;
+        return true;
+    }
+    const FrameRect& known = s->opaqueArea;
+    if (area.left >= known.left && area.top >= known.top && area.right <= known.right && area.bottom <= known.bottom)
+        return true;
+    if (s->clearX >= area.left && s->clearX < area.right && s->clearY >= area.top && s->clearY < area.bottom)
+        return false;
+    if (s->drawsUnwritten < drawsBeforeLook || (s->device && s->writeStamp == s->device->frames.stamp))
+        return false;
+    // Only what lies outside the opaque area known is looked at.
+    const FrameRect in = {std::max(area.left, known.left), std::max(area.top, known.top),
+        std::min(area.right, known.right), std::min(area.bottom, known.bottom)};
+    FrameRect parts[4] = {area, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    if (in.left < in.right && in.top < in.bottom) {
+        parts[0] = {area.left, area.top, area.right, in.top};
+        parts[1] = {area.left, in.bottom, area.right, area.bottom};
+        parts[2] = {area.left, in.top, in.left, in.bottom};
+        parts[3] = {in.right, in.top, area.right, in.bottom};
+    }
+    for (const FrameRect& part : parts) {
+        int x, y;
+        if (part.left < part.right && part.top < part.bottom
+            && findClear(s, part.left, part.top, part.right, part.bottom, x, y)) {
+            s->clearX = x;
+            s->clearY = y;
+            return false;
+        }
+    }
+    const FrameRect more = grown(s, area);
+    if ((int64_t)(more.right - more.left) * (more.bottom - more.top)
+        > (int64_t)(known.right - known.left) * (known.bottom - known.top))
+        s->opaqueArea = more;
+    return true;
+}
+
+void softDrawnFrom(SoftSurface* s)
+{
+    if (s->drawsUnwritten < drawsBeforeLook)
+        ++s->drawsUnwritten;
 }
 
 const TexelSpan* softSurfaceSpans(SoftSurface* s)

@@ -1,7 +1,9 @@
 // Whole transitions played by the game on the recording device present, frame
 // by frame, exactly the pixels of the device that runs every call at once:
 // the mosaics read the screen back, pixelate it and copy it in again, and the
-// scene under the new screen's mosaic is overwritten unseen.
+// scene under the new screen's mosaic is overwritten unseen. The scene is
+// composed both ways the game composes it: in the back buffer and captured,
+// and in the screen target itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +21,12 @@ namespace {
 const int W = 80;
 const int H = 60;
 
-class TransitionPresentsTest : public GameFixture, public testing::WithParamInterface<uint32_t> {
+struct Played {
+    uint32_t id; // 9999: the flash
+    bool intoTarget; // the scene drawn into the screen target, not captured
+};
+
+class TransitionPresentsTest : public GameFixture, public testing::WithParamInterface<Played> {
 protected:
     void TearDown() override
     {
@@ -40,7 +47,7 @@ protected:
     }
 
     // Every presented frame of one run of transition `id` (9999: the flash).
-    std::vector<std::vector<uint32_t>> play(uint32_t id, bool immediate)
+    std::vector<std::vector<uint32_t>> play(uint32_t id, bool intoTarget, bool immediate)
     {
         // Each run is a start of its own, on a host set back to the start.
         GameFixture::TearDown();
@@ -76,11 +83,19 @@ protected:
             game->frameTime = timeGetTime();
             game->update();
             // The game's frame: the scene into the back buffer, captured
-            // into the new screen's target, then the transition.
+            // into the new screen's target (or drawn there), then the
+            // transition.
             r.graphics.beginScene(1);
+            const int target = (int)game->transition.bufferIndex;
+            if (intoTarget) {
+                EXPECT_EQ(1, r.beginRenderTarget(target, 1));
+            }
             drawScene(r.graphics.device, k % 5 == 0 ? k - 1 : k); // now and then a scene like the last
             game->drawFlash();
-            r.renderTargets[game->transition.bufferIndex].captureBackBuffer(r.graphics.device);
+            if (intoTarget)
+                r.endRenderTarget(target);
+            else
+                r.renderTargets[target].captureBackBuffer(r.graphics.device);
             game->drawTransition();
             r.graphics.endScene(1);
             int width = 0, height = 0;
@@ -97,15 +112,23 @@ protected:
 
 TEST_P(TransitionPresentsTest, EveryFrameIsTheImmediateDevicesFrame)
 {
-    const std::vector<std::vector<uint32_t>> recorded = play(GetParam(), false);
-    const std::vector<std::vector<uint32_t>> immediate = play(GetParam(), true);
+    const std::vector<std::vector<uint32_t>> recorded = play(GetParam().id, GetParam().intoTarget, false);
+    const std::vector<std::vector<uint32_t>> immediate = play(GetParam().id, GetParam().intoTarget, true);
     ASSERT_GT(immediate.size(), 10u);
     ASSERT_EQ(recorded.size(), immediate.size());
     for (size_t i = 0; i < recorded.size(); ++i)
         ASSERT_EQ(recorded[i], immediate[i]) << "frame " << i;
 }
 
-// A cross-fade, a wipe, strips, both mosaics, a zoom and the flash.
-INSTANTIATE_TEST_SUITE_P(Transitions, TransitionPresentsTest, testing::Values(1u, 12u, 4u, 32u, 33u, 34u, 9999u));
+// A cross-fade, a wipe, strips, both mosaics, a zoom and the flash; into the
+// target also tiles, the other zooms and the halves.
+INSTANTIATE_TEST_SUITE_P(Transitions, TransitionPresentsTest,
+    testing::Values(Played{1, false}, Played{12, false}, Played{4, false}, Played{32, false}, Played{33, false},
+        Played{34, false}, Played{9999, false}, Played{1, true}, Played{12, true}, Played{4, true}, Played{20, true},
+        Played{32, true}, Played{33, true}, Played{34, true}, Played{35, true}, Played{36, true}, Played{37, true},
+        Played{16, true}, Played{9999, true}),
+    [](const testing::TestParamInfo<Played>& info) {
+        return std::to_string(info.param.id) + (info.param.intoTarget ? "IntoTarget" : "Captured");
+    });
 
 } // namespace

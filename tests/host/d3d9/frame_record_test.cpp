@@ -32,6 +32,8 @@ enum class Story {
     DrawsThenCopiedInPart, // moving sprites into the screen target, some of them copied over
     ReadThenCopiedOver, // the screen target drawn from, then copied over and drawn again
     SceneCopiedOverLater, // a moving scene captured, the back buffer cleared, then the capture copied over
+    CaptureShownElsewhere, // the scene captured, the back buffer cleared, a moving mark drawn into the
+                           // capture, and part of the capture shown away from where the mark lies
 };
 
 // The stories whose frames all look alike although their calls change.
@@ -207,8 +209,39 @@ protected:
     // The engine's frame: the scene into the back buffer, captured into the
     // screen target, the back buffer cleared, the target drawn back, and the
     // message layer with its click-wait mark on top.
+    // The capture's pixels under the mark come from the back buffer as the
+    // scene left it, not as the frame ends.
+    void playCaptureShownElsewhere(int k)
+    {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        drawSprite(picture, {0, 0, 16, 16}, 3, 4);
+        RECT all = {0, 0, (LONG)screenWidth, (LONG)screenHeight};
+        ASSERT_EQ(device->StretchRect(backBuffer(), &all, screenSurface, &all, D3DTEXF_POINT), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderTarget(0, screenSurface), D3D_OK);
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        drawSprite(mark, {0, 0, 6, 4}, 2.0f + (float)(k % 3), 3);
+        sprite->End();
+        ASSERT_EQ(device->SetRenderTarget(0, backBuffer()), D3D_OK);
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        drawSprite(screen, {0, 0, 12, 10}, 22, 16);
+        sprite->End();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+    }
+
     void playFrame(Story story, int k, HWND window, Played& out)
     {
+        if (story == Story::CaptureShownElsewhere) {
+            playCaptureShownElsewhere(k);
+            ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            int w = 0, h = 0;
+            const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
+            ASSERT_NE(shown, nullptr);
+            out.frames.emplace_back(shown, shown + (size_t)w * h);
+            out.changes.push_back(hostHeadlessLastChange(window));
+            return;
+        }
         if (story == Story::TextureRelocked && k >= 2)
             paint(picture, 16, 16, (uint32_t)k);
         if (story != Story::NoClear) {
@@ -372,7 +405,8 @@ INSTANTIATE_TEST_SUITE_P(Stories, FrameRecordTest,
     testing::Values(Story::Unchanged, Story::MarkAnimates, Story::TextureRelocked, Story::TargetReadBack,
         Story::TargetWrittenMidFrame,
         Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset, Story::ClearedThenCopiedWhole,
-        Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver, Story::SceneCopiedOverLater));
+        Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver, Story::SceneCopiedOverLater,
+        Story::CaptureShownElsewhere));
 
 class FrameChangeTest : public FrameRecordTest {};
 
