@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "host/backend/headless.h"
-#include "host/d3d9/d3d9_test_controls.h"
-#include "tests/support/host_fixture.h"
+#include "tests/host/d3d9/small_screen_fixture.h"
 #include "tests/support/recording_window.h"
 
 namespace {
 
-constexpr UINT screenWidth = 40;
-constexpr UINT screenHeight = 30;
 constexpr int frameCount = 8;
 
 enum class Cover {
@@ -45,37 +42,13 @@ struct Vertex {
     float u, v;
 };
 
-bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-class FrameCoverTest : public HostFixture, public testing::WithParamInterface<Expected> {
+class FrameCoverTest : public SmallScreenFixture, public testing::WithParamInterface<Expected> {
 protected:
-    IDirect3D9* direct3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* sprite = nullptr;
     IDirect3DTexture9* opaque = nullptr;
     IDirect3DTexture9* partly = nullptr;
     IDirect3DTexture9* mark = nullptr;
     IDirect3DTexture9* kept = nullptr;
     IDirect3DSurface9* keptSurface = nullptr;
-
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        d3dTestReset();
-    }
-
-    void TearDown() override
-    {
-        d3dTestReset();
-        HostFixture::TearDown();
-    }
-
-    template <typename T> static void drop(T*& object)
-    {
-        if (object)
-            object->Release();
-        object = nullptr;
-    }
 
     // Texels of every alpha when `anyAlpha`, else opaque but for `clear`
     // texels of alpha 0x80 at (6, 6).
@@ -94,14 +67,6 @@ protected:
             }
         t->UnlockRect(0);
         return t;
-    }
-
-    IDirect3DSurface9* backBuffer()
-    {
-        IDirect3DSurface9* back = nullptr;
-        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-        back->Release(); // the device keeps it
-        return back;
     }
 
     void drawSprite(IDirect3DTexture9* t, RECT source, float x, float y)
@@ -191,33 +156,10 @@ protected:
 
     Played play(Cover cover, bool immediate)
     {
-        d3dTestSetImmediate(immediate);
         Played out;
         RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
-        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = screenWidth;
-        p.BackBufferHeight = screenHeight;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.SwapEffect = D3DSWAPEFFECT_COPY;
-        p.hDeviceWindow = window.hwnd();
-        p.Windowed = TRUE;
-        EXPECT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.hwnd(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
-                      &device),
-            D3D_OK);
-        if (!device)
+        if (!createDevice(window.hwnd(), immediate))
             return out;
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        D3DXCreateSprite(device, &sprite);
         opaque = texture(16, 16, 1, false, false);
         partly = texture(16, 16, 2, false, true);
         mark = texture(6, 4, 3, true, false);
@@ -232,10 +174,7 @@ protected:
         drop(mark);
         drop(partly);
         drop(opaque);
-        drop(sprite);
-        drop(device);
-        drop(direct3d);
-        EXPECT_EQ(d3dTestLiveObjects(), 0);
+        releaseDevice();
         return out;
     }
 };

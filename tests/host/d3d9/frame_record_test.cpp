@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "host/backend/headless.h"
-#include "host/d3d9/d3d9_test_controls.h"
-#include "tests/support/host_fixture.h"
+#include "tests/host/d3d9/small_screen_fixture.h"
 #include "tests/support/recording_window.h"
 
 namespace {
 
-constexpr UINT screenWidth = 40;
-constexpr UINT screenHeight = 30;
 constexpr int frameCount = 6;
 
 enum class Story {
@@ -56,49 +53,13 @@ struct TexturedVertex {
     float u, v;
 };
 
-class FrameRecordTest : public HostFixture, public testing::WithParamInterface<Story> {
+class FrameRecordTest : public SmallScreenFixture, public testing::WithParamInterface<Story> {
 protected:
-    IDirect3D9* direct3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* sprite = nullptr;
     IDirect3DTexture9* picture = nullptr;
     IDirect3DTexture9* mark = nullptr;
     IDirect3DTexture9* screen = nullptr; // a render target larger than the screen
     IDirect3DSurface9* screenSurface = nullptr;
     IDirect3DSurface9* staging = nullptr; // system memory, the screen target's size
-
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        d3dTestReset();
-    }
-
-    void TearDown() override
-    {
-        d3dTestReset();
-        HostFixture::TearDown();
-    }
-
-    template <typename T> static void drop(T*& object)
-    {
-        if (object)
-            object->Release();
-        object = nullptr;
-    }
-
-    D3DPRESENT_PARAMETERS params(HWND window) const
-    {
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = screenWidth;
-        p.BackBufferHeight = screenHeight;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_COPY;
-        p.hDeviceWindow = window;
-        p.Windowed = TRUE;
-        p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        return p;
-    }
 
     IDirect3DTexture9* texture(UINT w, UINT h, uint32_t seed)
     {
@@ -174,21 +135,6 @@ protected:
             copyStaging({k, 0, k + 24, 18}, 6, 3);
         }
     }
-    void engineStates()
-    {
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    }
-
     void drawSprite(IDirect3DTexture9* t, RECT source, float x, float y, D3DCOLOR colour = 0xFFFFFFFF)
     {
         D3DXMATRIX m;
@@ -310,14 +256,6 @@ protected:
         out.changes.push_back(hostHeadlessLastChange(window));
     }
 
-    IDirect3DSurface9* backBuffer()
-    {
-        IDirect3DSurface9* back = nullptr;
-        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-        back->Release(); // the device keeps it
-        return back;
-    }
-
     // The screen target through system memory, and the back buffer locked.
     std::vector<uint32_t> readBack()
     {
@@ -353,18 +291,10 @@ protected:
 
     Played play(Story story, bool immediate)
     {
-        d3dTestSetImmediate(immediate);
         Played out;
         RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
-        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p = params(window.hwnd());
-        EXPECT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.hwnd(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
-                      &device),
-            D3D_OK);
-        if (!device)
+        if (!createDevice(window.hwnd(), immediate))
             return out;
-        engineStates();
-        D3DXCreateSprite(device, &sprite);
         picture = texture(16, 16, 1);
         mark = texture(12, 4, 7);
         createScreenTarget();
@@ -376,15 +306,10 @@ protected:
         drop(screen);
         drop(mark);
         drop(picture);
-        drop(sprite);
-        drop(device);
-        drop(direct3d);
-        EXPECT_EQ(d3dTestLiveObjects(), 0);
+        releaseDevice();
         return out;
     }
 };
-
-bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 TEST_P(FrameRecordTest, PresentsThePixelsOfTheImmediateDevice)
 {
