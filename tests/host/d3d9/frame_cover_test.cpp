@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/backend/headless.h"
 #include "tests/host/d3d9/small_screen_fixture.h"
 #include "tests/support/recording_window.h"
 
@@ -34,12 +33,6 @@ struct Expected {
 struct Played {
     std::vector<std::vector<uint32_t>> frames;
     std::vector<RECT> changes;
-};
-
-struct Vertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
 };
 
 class FrameCoverTest : public SmallScreenFixture, public testing::WithParamInterface<Expected> {
@@ -82,11 +75,11 @@ protected:
     // vertex path.
     void drawPicture(IDirect3DTexture9* t, D3DCOLOR colour, bool blend)
     {
-        Vertex v[4] = {{3.5f, 3.5f, 0, 1, colour, 0, 0}, {19.5f, 3.5f, 0, 1, colour, 1, 0},
+        TexturedVertex v[4] = {{3.5f, 3.5f, 0, 1, colour, 0, 0}, {19.5f, 3.5f, 0, 1, colour, 1, 0},
             {3.5f, 19.5f, 0, 1, colour, 0, 1}, {19.5f, 19.5f, 0, 1, colour, 1, 1}};
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
         device->SetTexture(0, t);
-        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex)), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex)), D3D_OK);
         device->SetTexture(0, nullptr);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     }
@@ -146,12 +139,7 @@ protected:
             break;
         }
         ASSERT_EQ(device->EndScene(), D3D_OK);
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        int w = 0, h = 0;
-        const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
-        ASSERT_NE(shown, nullptr);
-        out.frames.emplace_back(shown, shown + (size_t)w * h);
-        out.changes.push_back(hostHeadlessLastChange(window));
+        present(window, out.frames, out.changes);
     }
 
     Played play(Cover cover, bool immediate)

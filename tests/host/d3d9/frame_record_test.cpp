@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/backend/headless.h"
 #include "tests/host/d3d9/small_screen_fixture.h"
 #include "tests/support/recording_window.h"
 
@@ -45,12 +44,6 @@ struct Played {
     std::vector<std::vector<uint32_t>> frames; // each presented frame
     std::vector<std::vector<uint32_t>> readBacks; // pixels read back
     std::vector<RECT> changes;
-};
-
-struct TexturedVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
 };
 
 class FrameRecordTest : public SmallScreenFixture, public testing::WithParamInterface<Story> {
@@ -248,12 +241,7 @@ protected:
             createScreenTarget();
             return;
         }
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        int w = 0, h = 0;
-        const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
-        ASSERT_NE(shown, nullptr);
-        out.frames.emplace_back(shown, shown + (size_t)w * h);
-        out.changes.push_back(hostHeadlessLastChange(window));
+        present(window, out.frames, out.changes);
     }
 
     // The screen target through system memory, and the back buffer locked.

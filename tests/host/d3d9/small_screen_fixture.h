@@ -5,8 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "host/backend/headless.h"
 #include "host/d3d9/d3d9_test_controls.h"
 #include "tests/support/host_fixture.h"
+
+// A vertex of the engine's format: placed on the screen, coloured, textured.
+struct TexturedVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
 
 class SmallScreenFixture : public HostFixture {
 protected:
@@ -96,6 +107,17 @@ protected:
         EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
         back->Release(); // the device keeps it
         return back;
+    }
+
+    // Presents the frame and keeps what the window shows and what changed.
+    void present(HWND window, std::vector<std::vector<uint32_t>>& frames, std::vector<RECT>& changes)
+    {
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        int w = 0, h = 0;
+        const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
+        ASSERT_NE(shown, nullptr);
+        frames.emplace_back(shown, shown + (size_t)w * h);
+        changes.push_back(hostHeadlessLastChange(window));
     }
 
     static bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
