@@ -8,7 +8,7 @@ import os
 from cases_extras import to_menu
 
 from cases_scene import SCENE_CHOICE
-from cases_screens import FIRST_TAB, PRESSED, SKIP_ALL, THIRD_TAB
+from cases_screens import PRESSED, SKIP_ALL, THIRD_TAB
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, wait_for
 
@@ -64,29 +64,37 @@ def case_hidden_typing(display):
     game.quit()
 
 
-def case_skip_breaks(display):
-    """Skip set to run through unread text and to stop at scene and chapter
-    breaks but not at choices: from the scene's first page it stops at the
-    street, where the scene breaks; from there it runs through the menu, and
-    the scene chosen again stops it where the chapter begins, at the room."""
-    game = Game(display).start()
+def skip_to_street(game, first_page, third_page):
+    """From the first page: skip set to run through all text and to stop at
+    scene breaks (and the other switches given, on the settings' first and
+    third pages), then the scene chosen from the menu and skipped: it stops
+    at the street, where the scene breaks."""
     game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
     game.right_click()
     game.expect("settings_opened")
     game.click(*SKIP_ALL)
-    game.click(*CHOICE_GO_ON)
+    for spot in first_page:
+        game.click(*spot)
     game.click(*THIRD_TAB)
     game.wait_colour(*THIRD_TAB, PRESSED, "the third page")
     game.click(*SCENE_BREAK_STOP)
-    game.click(*CHAPTER_BREAK_STOP)
-    game.click(*FIRST_TAB)
-    game.wait_colour(*FIRST_TAB, PRESSED, "the first page")
+    for spot in third_page:
+        game.click(*spot)
     game.right_click()
     to_menu(game)
     game.click(*SCENE_CHOICE)
     game.wait_still(PAGE_TEXT)
     game.click(*SKIP)
     game.expect("skip_stopped_at_street", allowed=40, crop=TEXT_AREA)
+
+
+def case_skip_breaks(display):
+    """Skip set to run through unread text and to stop at scene and chapter
+    breaks but not at choices: from the scene's first page it stops at the
+    street, where the scene breaks; from there it runs through the menu, and
+    the scene chosen again stops it where the chapter begins, at the room."""
+    game = Game(display).start()
+    skip_to_street(game, [CHOICE_GO_ON], [CHAPTER_BREAK_STOP])
     game.click(*SKIP)
     # Skip goes on at the choice: its button stays lit.
     game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA, patience=120, masks=[SKIP_BUTTON])

@@ -6,10 +6,8 @@ moon."""
 import shutil
 import time
 
-from cases_controls import SCENE_BREAK_STOP, SKIP
-from cases_extras import to_menu
-from cases_scene import SCENE_CHOICE
-from cases_screens import FINISH_EFFECT_OFF, PRESSED, SKIP_ALL, THIRD_TAB, flash_after_click
+from cases_controls import skip_to_street
+from cases_screens import FINISH_EFFECT_OFF, flash_after_click
 from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, different_pixels, wait_for
 
@@ -34,20 +32,7 @@ def click_and_settle(game):
 
 def case_street(display):
     game = Game(display).start()
-    game.expect("demo_first_page", allowed=10, crop=TEXT_AREA)
-    game.right_click()
-    game.expect("settings_opened")
-    game.click(*SKIP_ALL)
-    game.click(*FINISH_EFFECT_OFF)
-    game.click(*THIRD_TAB)
-    game.wait_colour(*THIRD_TAB, PRESSED, "the third page")
-    game.click(*SCENE_BREAK_STOP)
-    game.right_click()
-    to_menu(game)
-    game.click(*SCENE_CHOICE)
-    game.wait_still(PAGE_TEXT)
-    game.click(*SKIP)
-    game.expect("skip_stopped_at_street", allowed=40, crop=TEXT_AREA)
+    skip_to_street(game, [FINISH_EFFECT_OFF], [])
     game.advance()
     game.expect("street_sign", allowed=40, crop=TEXT_AREA)
     game.advance()
