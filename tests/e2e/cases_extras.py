@@ -14,6 +14,7 @@ STREET = (420, 360)          # a place of the map
 BAR = (100, 20)              # the top strip: the mode menu bar shows there
 BAR_SETTINGS = (605, 20)     # its settings button
 NIGHT_SET = (160, 165)       # the gallery's first picture set
+NIGHT_SET_EDGE, LIT_FRAME = (62, 200), (255, 240, 176)  # a spot of its frame, and the frame's colour when lit
 SCENE_REPLAY = (640, 165)    # its scene
 COUNTS = "520x40+40+200"     # the seen counts of the picture sets ("%2d/%2d")
 NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
@@ -76,6 +77,8 @@ def case_extras(display):
     # The scene ended by fading the title music out: no entry is selected.
     if max(abs(a - b) for a, b in zip(game.pixel(*SECOND_MUSIC), SELECTED)) <= 40:
         raise AssertionError("the faded-out music still shows as playing")
+    game.move(*NIGHT_SET)
+    game.wait_colour(*NIGHT_SET_EDGE, LIT_FRAME, "the picture set lit under the pointer")
     game.click(*NIGHT_SET)
     game.expect("gallery_viewer_night")
     game.click(400, 300)
