@@ -81,7 +81,9 @@ def event():
     c.draw("circle 330,360 330,400", "#141c34")
     c.draw("ellipse 450,480 44,100 0,360", "#141c34")
     c.draw("circle 450,358 450,400", "#141c34")
-    c.centred(0, 540, W, 40, "二人で見上げた夜空", 24, "#fff0c0")
+    # The caption in the top left corner: the message window lies over the
+    # bottom, and the view zoomed towards the moon shows the top right.
+    c.text(30, 24, "二人で見上げた夜空", 24, "#fff0c0")
     return c
 
 
