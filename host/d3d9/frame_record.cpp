@@ -448,7 +448,10 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
 {
-    softPixelsWritten(target, false);
+    if (colour >> 24 == 255)
+        softOpaqueWritten(target, rect);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
     c.target = useTarget(d, target);
@@ -459,7 +462,11 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
 
 void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to)
 {
-    softPixelsWritten(target, false);
+    // A copy reads only `from` (a stretch samples the nearest texel).
+    if (softTexelsOpaque(source, from))
+        softOpaqueWritten(target, to);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Copy;
     c.target = useTarget(d, target);

@@ -177,6 +177,13 @@ void softPixelsWritten(SoftSurface* s, bool byLock)
     s->rescanBottom = s->height;
 }
 
+void softOpaqueWritten(SoftSurface* s, const FrameRect& area)
+{
+    softPixelsWritten(s, false);
+    s->opaqueArea = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, (int)s->width),
+        std::min(area.bottom, (int)s->height)};
+}
+
 void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
 {
     forgetAlpha(s);
