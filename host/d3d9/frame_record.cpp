@@ -463,7 +463,7 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
 void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to)
 {
     // A copy reads only `from` (a stretch samples the nearest texel).
-    if (softTexelsOpaque(source, from))
+    if (softCopiedTexelsOpaque(source, from))
         softOpaqueWritten(target, to);
     else
         softPixelsWritten(target, false);

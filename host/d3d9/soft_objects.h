@@ -145,6 +145,9 @@ bool softSurfaceOpaque(SoftSurface* surface);
 // written by drawing that a few draws have read since, with no write
 // pending, are looked at (a screen target kept while a transition draws it).
 bool softTexelsOpaque(SoftSurface* surface, const FrameRect& area);
+// The same for the texels a copy reads: those of `area` are looked at at once
+// (unless a write is pending), and the whole surface is never scanned.
+bool softCopiedTexelsOpaque(SoftSurface* surface, const FrameRect& area);
 // A draw from the surface is recorded.
 void softDrawnFrom(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);
