@@ -202,7 +202,9 @@ void markDead(FrameList& list, size_t first)
             o = &items[count++];
             *o = {c.target.serial, {0, 0, 0, 0}};
         }
-        if (o && !inside(written, o->rect))
+        // Of two overwritten rectangles neither inside the other, the larger
+        // is kept: both are overwritten before anything reads them.
+        if (o && !inside(written, o->rect) && (inside(o->rect, written) || areaOf(written) > areaOf(o->rect)))
             o->rect = written;
     }
 }
