@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,15 @@ template <typename T> struct Scratch {
     T* reserve(size_t count)
     {
         if (count > capacity) {
-            T* grown = (T*)realloc(items, count * sizeof(T));
+            T* grown;
+            if constexpr (alignof(T) > alignof(std::max_align_t)) {
+                // Rows aligned for vector loads start afresh.
+                grown = (T*)std::aligned_alloc(alignof(T), count * sizeof(T));
+                if (grown)
+                    free(items);
+            } else {
+                grown = (T*)realloc(items, count * sizeof(T));
+            }
             if (!grown)
                 return nullptr;
             items = grown;
@@ -333,13 +342,22 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
     const int reach = reachLast - reachFirst + 1;
-    int16_t* mixed = scratch<int16_t>().reserve((size_t)reach * 4);
-    if (!mixed)
-        return;
     for (int k = 0; k < columns; ++k) {
         taps[k].first = (taps[k].first - reachFirst) * 4;
         taps[k].second = (taps[k].second - reachFirst) * 4;
     }
+    const ScaledRowKernels& kernels = scaledRowKernels();
+    // One pass where every four pixels' texels lie close together (scaled
+    // by about a tenth or more, not wrapping round within the row).
+    BilinearGroup* groups = nullptr;
+    int16_t* mixed = nullptr;
+    if (kernels.groups) {
+        groups = scratch<BilinearGroup>().reserve((size_t)(columns + 15) / 16);
+        if (groups && !bilinearGroups(groups, taps, columns))
+            groups = nullptr;
+    }
+    if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
+        return;
     auto rowTap = [&](int64_t py) {
         return bilinearTap(map.vStart + ((double)py - map.top) * map.vScale, texture.height, state.wrapV);
     };
@@ -350,7 +368,6 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const int rowHigh = std::max(std::max(firstTap.i0, firstTap.i1), std::max(lastTap.i0, lastTap.i1));
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
-    const ScaledRowKernels& kernels = scaledRowKernels();
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
     uint32_t texels[chunkPixels];
     BilinearTap nextTy = rowTap(rowFirst);
@@ -367,11 +384,17 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
                 __builtin_prefetch(beneath + offset);
             }
         }
-        kernels.rows(mixed, view.at(reachFirst, ty.i0), view.at(reachFirst, ty.i1), reach, ty.weight);
+        const uint32_t* above = view.at(reachFirst, ty.i0);
+        const uint32_t* beneath = view.at(reachFirst, ty.i1);
+        if (!groups)
+            kernels.rows(mixed, above, beneath, reach, ty.weight);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
-            mixColumns(texels, mixed, taps + k, n);
+            if (groups)
+                kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n);
+            else
+                mixColumns(texels, mixed, taps + k, n);
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
         }
     }

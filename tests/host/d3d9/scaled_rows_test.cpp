@@ -126,6 +126,81 @@ TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
     }
 }
 
+// Rows scaled by a half (each group's texels just fitting in 32) up to a
+// magnification, side by side and mirrored, a texel repeated, every weight,
+// ending on the row's last texel (the windows run past it), at lengths
+// around the group's 16: the one-pass mix gives the two passes' bytes and
+// writes no pixel past the count.
+TEST_P(ScaledRowsTest, OnePassMixGivesTheTwoPassBytes)
+{
+    if (!wide.groups)
+        GTEST_SKIP() << "no one-pass form";
+    struct Row {
+        const char* name;
+        double step; // texels a pixel
+        bool mirrored;
+        bool oneTexel; // both taps on texel 0
+    };
+    const Row rows[] = {{"a half", 2.0, false, false}, {"just over a half", 1.9, false, false},
+        {"three quarters", 4.0 / 3, false, false}, {"unscaled", 1.0, false, false}, {"magnified", 0.37, false, false},
+        {"mirrored half", 2.0, true, false}, {"mirrored", 1.25, true, false}, {"one texel", 1.0, false, true}};
+    uint32_t seed = 23;
+    for (const Row& r : rows)
+        for (int count : {1, 2, 15, 16, 17, 31, 32, 33, 67})
+            for (uint32_t below : {0u, 129u, 256u}) {
+                SCOPED_TRACE(testing::Message() << r.name << ", " << count << " pixels, below " << below);
+                std::vector<BilinearColumn> columns(count);
+                uint32_t last = 0;
+                for (int j = 0; j < count; ++j) {
+                    const double u = (r.mirrored ? count - 1 - j : j) * r.step;
+                    const uint32_t first = r.oneTexel ? 0 : (uint32_t)u, second = r.oneTexel ? 0 : first + 1;
+                    const int16_t weight = (int16_t)((j * 37 + (int)below) % 257);
+                    columns[j] = {4 * first, 4 * second, {(int16_t)(256 - weight), weight}};
+                    last = std::max(last, second);
+                }
+                const int reach = (int)last + 1;
+                std::vector<uint32_t> above(reach), beneath(reach);
+                for (int i = 0; i < reach; ++i) {
+                    above[i] = i % 5 == 0 ? 0xFFFFFFFFu : nextRandom(seed);
+                    beneath[i] = i % 3 == 0 ? 0x00FF00FFu : nextRandom(seed);
+                }
+                std::vector<int16_t> mixed(4 * reach);
+                std::vector<uint32_t> expected(count + 16, 0x5A5A5A5Au), got(count + 16, 0x5A5A5A5Au);
+                plain.rows(mixed.data(), above.data(), beneath.data(), reach, below);
+                plain.columns(expected.data(), mixed.data(), columns.data(), count);
+                std::vector<BilinearGroup> groups((count + 15) / 16);
+                ASSERT_TRUE(bilinearGroups(groups.data(), columns.data(), count));
+                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count);
+                EXPECT_EQ(expected, got);
+            }
+}
+
+// A group's texels may spread over 32 side by side, not 33; the pixels past
+// the count of the last group take no part.
+TEST(BilinearGroupsTest, TakesTexelsWithin32OfEachOther)
+{
+    struct Case {
+        uint32_t firstTexel, lastTexel; // of pixels 0 and 15 (both their taps)
+        int count;
+        bool fits;
+    };
+    const Case cases[] = {{0, 31, 16, true}, {0, 32, 16, false}, {40, 71, 16, true}, {71, 40, 16, true},
+        {71, 39, 16, false}, {5, 100, 15, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstTexel << " .. " << c.lastTexel << ", " << c.count << " pixels");
+        std::vector<BilinearColumn> columns(32, BilinearColumn{4 * c.firstTexel, 4 * c.firstTexel, {256, 0}});
+        columns[15] = {4 * c.lastTexel, 4 * c.lastTexel, {0, 256}};
+        // A second group that always fits.
+        for (int j = 16; j < 32; ++j)
+            columns[j] = {4 * (uint32_t)j, 4 * (uint32_t)j + 4, {128, 128}};
+        std::vector<BilinearGroup> groups(2);
+        EXPECT_EQ(c.fits, bilinearGroups(groups.data(), columns.data(), c.count));
+        if (c.count == 16) {
+            EXPECT_EQ(c.fits, bilinearGroups(groups.data(), columns.data(), 32));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(VectorForms, ScaledRowsTest,
     testing::Values(VectorForms{"256-bit", scaledRowWideKernels}, VectorForms{"512-bit", scaledRowWidestKernels}),
     [](const testing::TestParamInfo<VectorForms>& info) { return info.index == 0 ? "Wide" : "Widest"; });
