@@ -346,18 +346,6 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         taps[k].first = (taps[k].first - reachFirst) * 4;
         taps[k].second = (taps[k].second - reachFirst) * 4;
     }
-    const ScaledRowKernels& kernels = scaledRowKernels();
-    // One pass where every four pixels' texels lie close together (scaled
-    // by about a tenth or more, not wrapping round within the row).
-    BilinearGroup* groups = nullptr;
-    int16_t* mixed = nullptr;
-    if (kernels.groups) {
-        groups = scratch<BilinearGroup>().reserve((size_t)(columns + 15) / 16);
-        if (groups && !bilinearGroups(groups, taps, columns))
-            groups = nullptr;
-    }
-    if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
-        return;
     auto rowTap = [&](int64_t py) {
         return bilinearTap(map.vStart + ((double)py - map.top) * map.vScale, texture.height, state.wrapV);
     };
@@ -368,7 +356,25 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const int rowHigh = std::max(std::max(firstTap.i0, firstTap.i1), std::max(lastTap.i0, lastTap.i1));
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
+    const ScaledRowKernels& kernels = scaledRowKernels();
+    // One pass where every sixteen pixels' texels lie close together (scaled
+    // by a half or more, not wrapping round within the row), unless a row
+    // reads texels that the row itself writes (the two passes read them all
+    // before writing any).
+    BilinearGroup* groups = nullptr;
+    int16_t* mixed = nullptr;
+    if (kernels.groups && view.pixels != target.pixels) {
+        groups = scratch<BilinearGroup>().reserve((size_t)(columns + 15) / 16);
+        if (groups && !bilinearGroups(groups, taps, columns))
+            groups = nullptr;
+    }
+    if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
+        return;
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
+    // Opaque at full colour, the pixels are the texels: the one pass writes
+    // them into the row itself.
+    const bool copies = colour == 0xFFFFFFFFu
+        && (state.blend.kind == BlendKind::Replace || (state.blend.kind == BlendKind::Over && state.texelOr >> 24 == 255));
     uint32_t texels[chunkPixels];
     BilinearTap nextTy = rowTap(rowFirst);
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
@@ -386,13 +392,17 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         }
         const uint32_t* above = view.at(reachFirst, ty.i0);
         const uint32_t* beneath = view.at(reachFirst, ty.i1);
+        uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+        if (groups && copies) {
+            kernels.groups(row, above, beneath, reach, ty.weight, groups, columns, state.texelOr);
+            continue;
+        }
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
-        uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
         for (int k = 0; k < columns; k += chunkPixels) {
             int n = std::min(chunkPixels, columns - k);
             if (groups)
-                kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n);
+                kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, 0);
             else
                 mixColumns(texels, mixed, taps + k, n);
             blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);

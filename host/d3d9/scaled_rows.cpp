@@ -260,8 +260,10 @@ __attribute__((target("avx512f"))) inline void loadWindow(const uint32_t* row, i
 // does and across as fourPixels does, into a 32-bit lane per pixel whose
 // third byte is the channel.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroupsWidest(uint32_t* out,
-    const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below, const BilinearGroup* groups, int count)
+    const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below, const BilinearGroup* groups, int count,
+    uint32_t texelOr)
 {
+    const __m512i orTexels = _mm512_set1_epi32((int)texelOr);
     const __m512i weightBeneath = _mm512_set1_epi16((short)below);
     const __m512i weightAbove = _mm512_set1_epi16((short)(256 - below));
     const __m512i sign = _mm512_set1_epi16(-32768);
@@ -287,9 +289,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroups
                 _mm512_add_epi16(_mm512_mullo_epi16(a, weightAbove), _mm512_mullo_epi16(b, weightBeneath)), sign);
             sums[c] = _mm512_dpwssd_epi32(half, mixed, weights);
         }
-        const __m512i pixels = _mm512_or_si512(
-            _mm512_maskz_permutex2var_epi8(0x3333333333333333ull, sums[0], spread, sums[1]),
-            _mm512_maskz_permutex2var_epi8(0xCCCCCCCCCCCCCCCCull, sums[2], spread, sums[3]));
+        const __m512i pixels
+            = _mm512_ternarylogic_epi32(_mm512_maskz_permutex2var_epi8(0x3333333333333333ull, sums[0], spread, sums[1]),
+                _mm512_maskz_permutex2var_epi8(0xCCCCCCCCCCCCCCCCull, sums[2], spread, sums[3]), orTexels, 0xFE);
         if (count - j >= 16)
             _mm512_storeu_si512((void*)(out + j), pixels);
         else

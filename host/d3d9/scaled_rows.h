@@ -46,10 +46,10 @@ struct alignas(64) BilinearGroup {
 bool bilinearGroups(BilinearGroup* groups, const BilinearColumn* columns, int count);
 
 // out[j] := the pixel of column j of the groups between above and beneath
-// (below as for BilinearMixRows), the rows holding `reach` texels, for
-// j < count: the same as mixing the rows, then the columns.
+// (below as for BilinearMixRows), the rows holding `reach` texels, | texelOr,
+// for j < count: the same as mixing the rows, then the columns.
 using BilinearMixGroups = void (*)(uint32_t* out, const uint32_t* above, const uint32_t* beneath, int reach,
-    uint32_t below, const BilinearGroup* groups, int count);
+    uint32_t below, const BilinearGroup* groups, int count, uint32_t texelOr);
 
 struct ScaledRowKernels {
     BilinearMixRows rows;

@@ -170,7 +170,12 @@ TEST_P(ScaledRowsTest, OnePassMixGivesTheTwoPassBytes)
                 plain.columns(expected.data(), mixed.data(), columns.data(), count);
                 std::vector<BilinearGroup> groups((count + 15) / 16);
                 ASSERT_TRUE(bilinearGroups(groups.data(), columns.data(), count));
-                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count);
+                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count, 0);
+                EXPECT_EQ(expected, got);
+                // Every pixel's alpha set, as for a picture without alpha.
+                for (int j = 0; j < count; ++j)
+                    expected[j] |= 0xFF000000u;
+                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count, 0xFF000000u);
                 EXPECT_EQ(expected, got);
             }
 }
