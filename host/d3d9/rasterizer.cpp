@@ -357,8 +357,8 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
-    // One pass where every sixteen pixels' texels lie close together (scaled
-    // by a half or more, not wrapping round within the row), unless a row
+    // One pass where every eight pixels' texels lie close together (scaled
+    // by a quarter or more, not wrapping round within the row), unless a row
     // reads texels that the row itself writes (the two passes read them all
     // before writing any).
     BilinearGroup* groups = nullptr;

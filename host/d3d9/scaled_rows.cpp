@@ -274,17 +274,31 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroups
     const __m512i lanes = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
     const __m512i spread
         = _mm512_add_epi32(_mm512_set1_epi32(0x42024202), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(0x01010101)));
+    // Pixels 0 to 7 take 32 bytes.
+    const __mmask64 firstHalf = evenBytes & 0xFFFFFFFFull, secondHalf = evenBytes & ~0xFFFFFFFFull;
     for (int j = 0; j < count; j += 16, ++groups) {
+        // The second half's window, when it has its own.
+        const bool split = groups->starts[1] != groups->starts[0];
         __m512i aboveLow, aboveHigh, beneathLow, beneathHigh;
-        loadWindow(above, groups->start, reach, aboveLow, aboveHigh);
-        loadWindow(beneath, groups->start, reach, beneathLow, beneathHigh);
+        loadWindow(above, groups->starts[0], reach, aboveLow, aboveHigh);
+        loadWindow(beneath, groups->starts[0], reach, beneathLow, beneathHigh);
+        __m512i aboveLow2 = aboveLow, aboveHigh2 = aboveHigh, beneathLow2 = beneathLow, beneathHigh2 = beneathHigh;
+        if (split) {
+            loadWindow(above, groups->starts[1], reach, aboveLow2, aboveHigh2);
+            loadWindow(beneath, groups->starts[1], reach, beneathLow2, beneathHigh2);
+        }
+        const __mmask64 first = split ? firstHalf : evenBytes;
         const __m512i firstPicks = _mm512_load_si512((const void*)groups->picks);
         const __m512i weights = _mm512_load_si512((const void*)groups->weights);
         __m512i sums[4];
         for (int c = 0; c < 4; ++c) {
             const __m512i picks = _mm512_add_epi16(firstPicks, _mm512_set1_epi16((short)c));
-            const __m512i a = _mm512_maskz_permutex2var_epi8(evenBytes, aboveLow, picks, aboveHigh);
-            const __m512i b = _mm512_maskz_permutex2var_epi8(evenBytes, beneathLow, picks, beneathHigh);
+            __m512i a = _mm512_maskz_permutex2var_epi8(first, aboveLow, picks, aboveHigh);
+            __m512i b = _mm512_maskz_permutex2var_epi8(first, beneathLow, picks, beneathHigh);
+            if (split) {
+                a = _mm512_or_si512(a, _mm512_maskz_permutex2var_epi8(secondHalf, aboveLow2, picks, aboveHigh2));
+                b = _mm512_or_si512(b, _mm512_maskz_permutex2var_epi8(secondHalf, beneathLow2, picks, beneathHigh2));
+            }
             const __m512i mixed = _mm512_xor_si512(
                 _mm512_add_epi16(_mm512_mullo_epi16(a, weightAbove), _mm512_mullo_epi16(b, weightBeneath)), sign);
             sums[c] = _mm512_dpwssd_epi32(half, mixed, weights);
@@ -310,22 +324,28 @@ bool bilinearGroups(BilinearGroup* groups, const BilinearColumn* columns, int co
     for (int g = 0; 16 * g < count; ++g) {
         BilinearGroup& group = groups[g];
         auto column = [&](int p) -> const BilinearColumn& { return columns[std::min(16 * g + p, count - 1)]; };
-        uint32_t low = UINT32_MAX, high = 0;
-        for (int p = 0; p < 16; ++p) {
-            low = std::min(low, std::min(column(p).first, column(p).second));
-            high = std::max(high, std::max(column(p).first, column(p).second));
-        }
-        if (high - low >= window)
+        // Of each half, and of the whole group.
+        uint32_t low[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX}, high[3] = {0, 0, 0};
+        for (int p = 0; p < 16; ++p)
+            for (int h : {p / 8, 2}) {
+                low[h] = std::min(low[h], std::min(column(p).first, column(p).second));
+                high[h] = std::max(high[h], std::max(column(p).first, column(p).second));
+            }
+        if (high[0] - low[0] >= window || high[1] - low[1] >= window)
             return false;
-        group.start = (int32_t)(low / 4);
-        for (int p = 0; p < 16; ++p) {
-            const BilinearColumn& c = column(p);
-            group.picks[4 * p] = (uint8_t)(c.first - low);
-            group.picks[4 * p + 1] = 0;
-            group.picks[4 * p + 2] = (uint8_t)(c.second - low);
-            group.picks[4 * p + 3] = 0;
-            group.weights[2 * p] = c.weights[0];
-            group.weights[2 * p + 1] = c.weights[1];
+        const bool one = high[2] - low[2] < window;
+        for (int h = 0; h < 2; ++h) {
+            const uint32_t start = one ? low[2] : low[h];
+            group.starts[h] = (int32_t)(start / 4);
+            for (int p = 8 * h; p < 8 * h + 8; ++p) {
+                const BilinearColumn& c = column(p);
+                group.picks[4 * p] = (uint8_t)(c.first - start);
+                group.picks[4 * p + 1] = 0;
+                group.picks[4 * p + 2] = (uint8_t)(c.second - start);
+                group.picks[4 * p + 3] = 0;
+                group.weights[2 * p] = c.weights[0];
+                group.weights[2 * p + 1] = c.weights[1];
+            }
         }
     }
     return true;

@@ -28,21 +28,22 @@ using BilinearMixColumns = void (*)(uint32_t* out, const int16_t* mixed, const B
 // out[j] := row[columns[j]] for j < count; every column lies in 0..width-1.
 using PointColumns = void (*)(uint32_t* out, const uint32_t* row, const int* columns, int count, int width);
 
-// Sixteen pixels of a row for the one-pass bilinear kernel, whose texels
-// lie among 32 side by side from `start` on (a texel row's 128 bytes from
-// there): picks[4 p] and picks[4 p + 2] are the bytes of the first channel
-// of pixel p's first and second texel in those (the other channels follow
-// them), and weights[2 p] and the one after are its pair of weights.
+// Sixteen pixels of a row for the one-pass bilinear kernel. The texels of
+// each eight lie among 32 side by side from starts[h] on (a texel row's 128
+// bytes from there; both halves' starts the same when all sixteen's do):
+// picks[4 p] and picks[4 p + 2] are the bytes of the first channel of pixel
+// p's first and second texel in those (the other channels follow them), and
+// weights[2 p] and the one after are its pair of weights.
 struct alignas(64) BilinearGroup {
     uint8_t picks[64];
     int16_t weights[32];
-    int32_t start;
+    int32_t starts[2];
 };
 
 // Fills ceil(count / 16) groups for the columns (in a row mixed from texel
 // 0 on), the last one's pixels past count repeating its last; false when
-// some group's texels spread wider than 32 (a row scaled to under a half,
-// or wrapping round).
+// the texels of some eight spread wider than 32 (a row scaled to under a
+// quarter, or wrapping round).
 bool bilinearGroups(BilinearGroup* groups, const BilinearColumn* columns, int count);
 
 // out[j] := the pixel of column j of the groups between above and beneath

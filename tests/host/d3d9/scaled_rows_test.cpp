@@ -126,7 +126,8 @@ TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
     }
 }
 
-// Rows scaled by a half (each group's texels just fitting in 32) up to a
+// Rows scaled by a quarter (each eight pixels' texels just fitting in 32,
+// the sixteen's in two windows), a half (the sixteen's in one) up to a
 // magnification, side by side and mirrored, a texel repeated, every weight,
 // ending on the row's last texel (the windows run past it), at lengths
 // around the group's 16: the one-pass mix gives the two passes' bytes and
@@ -141,7 +142,8 @@ TEST_P(ScaledRowsTest, OnePassMixGivesTheTwoPassBytes)
         bool mirrored;
         bool oneTexel; // both taps on texel 0
     };
-    const Row rows[] = {{"a half", 2.0, false, false}, {"just over a half", 1.9, false, false},
+    const Row rows[] = {{"a quarter", 4.0, false, false}, {"a third", 3.0, false, false},
+        {"mirrored quarter", 4.0, true, false}, {"a half", 2.0, false, false}, {"just over a half", 1.9, false, false},
         {"three quarters", 4.0 / 3, false, false}, {"unscaled", 1.0, false, false}, {"magnified", 0.37, false, false},
         {"mirrored half", 2.0, true, false}, {"mirrored", 1.25, true, false}, {"one texel", 1.0, false, true}};
     uint32_t seed = 23;
@@ -180,22 +182,24 @@ TEST_P(ScaledRowsTest, OnePassMixGivesTheTwoPassBytes)
             }
 }
 
-// A group's texels may spread over 32 side by side, not 33; the pixels past
-// the count of the last group take no part.
-TEST(BilinearGroupsTest, TakesTexelsWithin32OfEachOther)
+// The texels of each eight pixels may spread over 32 side by side, not 33;
+// the pixels past the count of the last group take no part.
+TEST(BilinearGroupsTest, TakesEightPixelsTexelsWithin32OfEachOther)
 {
     struct Case {
-        uint32_t firstTexel, lastTexel; // of pixels 0 and 15 (both their taps)
+        uint32_t firstTexel, lastTexel; // of pixels 0 and 7 (both their taps)
         int count;
         bool fits;
     };
     const Case cases[] = {{0, 31, 16, true}, {0, 32, 16, false}, {40, 71, 16, true}, {71, 40, 16, true},
-        {71, 39, 16, false}, {5, 100, 15, true}};
+        {71, 39, 16, false}, {5, 100, 7, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.firstTexel << " .. " << c.lastTexel << ", " << c.count << " pixels");
         std::vector<BilinearColumn> columns(32, BilinearColumn{4 * c.firstTexel, 4 * c.firstTexel, {256, 0}});
-        columns[15] = {4 * c.lastTexel, 4 * c.lastTexel, {0, 256}};
-        // A second group that always fits.
+        columns[7] = {4 * c.lastTexel, 4 * c.lastTexel, {0, 256}};
+        // The second eight far off, and a second group side by side.
+        for (int j = 8; j < 16; ++j)
+            columns[j] = {4 * 500, 4 * 501, {128, 128}};
         for (int j = 16; j < 32; ++j)
             columns[j] = {4 * (uint32_t)j, 4 * (uint32_t)j + 4, {128, 128}};
         std::vector<BilinearGroup> groups(2);
