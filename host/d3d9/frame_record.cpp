@@ -419,9 +419,9 @@ bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
 // The pixels an opaque rectangle, writing `reach`, writes whatever they
 // held: blending off, or alpha blending of texels that all have alpha 255 at
 // an opacity of 255. Its edge pixels may mix in texels past the picture:
-// then only those inside them count. Known opaque, its texels take the
-// kernels for opaque texels (the same bytes: every texel read is opaque
-// already).
+// then only those inside them count (and the state tells the rasterizer of
+// them). Known opaque, its texels take the kernels for opaque texels (the
+// same bytes: every texel read is opaque already).
 FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
     const RasterVertex* v, const RectangleReach& reach)
 {
@@ -440,8 +440,13 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
         return whole;
     }
     RectangleReach inner;
-    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner))
+    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner)) {
+        state.opaqueLeft = inner.left;
+        state.opaqueTop = inner.top;
+        state.opaqueRight = inner.right;
+        state.opaqueBottom = inner.bottom;
         return {inner.left, inner.top, inner.right, inner.bottom};
+    }
     return none;
 }
 

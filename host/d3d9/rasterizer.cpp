@@ -320,7 +320,8 @@ TexelRows texelRows(const RasterTexture& t, int colLow, int colHigh, int rowLow,
 }
 
 // Rows of a bilinear rectangle: each mixes its two texture rows over the
-// columns the taps reach, then each pixel its two columns of that.
+// columns the taps reach, then each pixel its two columns of that (or, with
+// the one-pass kernel, each group of pixels both at once).
 void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     uint32_t colour, const RectangleMapping& map, int64_t colFirst, int columns, int64_t rowFirst, int64_t rowEnd)
 {
@@ -375,6 +376,12 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     // them into the row itself.
     const bool copies = colour == 0xFFFFFFFFu
         && (state.blend.kind == BlendKind::Replace || (state.blend.kind == BlendKind::Over && state.texelOr >> 24 == 255));
+    // Else so are those known to read only opaque texels (a picture whose
+    // edge pixels mix in transparent texels past it), on whole groups.
+    const bool opaqueInside = groups && !copies && colour == 0xFFFFFFFFu && state.blend.kind == BlendKind::Over;
+    const int64_t opaqueFirst = std::max<int64_t>(state.opaqueLeft - colFirst, 0);
+    const int copyFirst = (int)std::min<int64_t>((opaqueFirst + 15) / 16 * 16, columns);
+    const int copyEnd = (int)std::max<int64_t>(std::min<int64_t>(state.opaqueRight - colFirst, columns) / 16 * 16, 0);
     uint32_t texels[chunkPixels];
     BilinearTap nextTy = rowTap(rowFirst);
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
@@ -399,14 +406,25 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         }
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
-        for (int k = 0; k < columns; k += chunkPixels) {
-            int n = std::min(chunkPixels, columns - k);
-            if (groups)
-                kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, 0);
-            else
-                mixColumns(texels, mixed, taps + k, n);
-            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+        // Those from `from` (on a group's bound) to `to` through the texels.
+        auto blendColumns = [&](int from, int to) {
+            for (int k = from; k < to; k += chunkPixels) {
+                int n = std::min(chunkPixels, to - k);
+                if (groups)
+                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, 0);
+                else
+                    mixColumns(texels, mixed, taps + k, n);
+                blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+            }
+        };
+        if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
+            blendColumns(0, copyFirst);
+            kernels.groups(row + copyFirst, above, beneath, reach, ty.weight, groups + copyFirst / 16,
+                copyEnd - copyFirst, state.texelOr);
+            blendColumns(copyEnd, columns);
+            continue;
         }
+        blendColumns(0, columns);
     }
 }
 

@@ -245,7 +245,14 @@ struct BilinearQuad {
     float u0, v0, u1, v1;           // texture rectangle
     bool wrap;
     bool fade; // half transparent over the target
+    // Opaque texels but for the edge ones, blended over the target at full
+    // colour, the pixels that read only opaque ones known.
+    bool opaqueInside = false;
 };
+
+RasterState quadState(const BilinearQuad& q) { return linearQuadState(q.wrap, q.fade || q.opaqueInside); }
+
+uint32_t quadColour(const BilinearQuad& q) { return q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu; }
 
 const int TargetWidth = 320;
 const int TargetHeight = 24;
@@ -288,8 +295,13 @@ std::vector<uint32_t> texture(const BilinearQuad& q)
 {
     std::vector<uint32_t> t((size_t)q.textureWidth * q.textureHeight);
     uint32_t seed = 17;
-    for (size_t i = 0; i < t.size(); ++i)
+    for (size_t i = 0; i < t.size(); ++i) {
         t[i] = i % 5 == 0 ? 0xFFFFFFFFu : i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
+        const int x = (int)(i % q.textureWidth), y = (int)(i / q.textureWidth);
+        const bool edge = x == 0 || y == 0 || x == q.textureWidth - 1 || y == q.textureHeight - 1;
+        if (q.opaqueInside)
+            t[i] = (t[i] & 0xFFFFFF) | (edge ? 0x40000000u : 0xFF000000u);
+    }
     return t;
 }
 
@@ -298,10 +310,31 @@ std::vector<uint32_t> drawn(const BilinearQuad& q, const std::vector<uint32_t>& 
     std::vector<uint32_t> pixels((size_t)TargetWidth * TargetHeight, 0xFF808080u);
     RasterTarget target{pixels.data(), TargetWidth, TargetHeight, 0, 0, TargetWidth, TargetHeight};
     RasterTexture raster{t.data(), q.textureWidth, q.textureHeight, nullptr, {}, false, 0};
-    const uint32_t colour = q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
+    const uint32_t colour = quadColour(q);
+    RasterState state = quadState(q);
+    if (q.opaqueInside) {
+        // The pixels whose taps (either way) miss the edge texels.
+        const double uScale = ((double)q.u1 - q.u0) * q.textureWidth / ((double)q.right - q.left);
+        const double vScale = ((double)q.v1 - q.v0) * q.textureHeight / ((double)q.bottom - q.top);
+        auto inside = [](double t, int n) {
+            const Tap tap = tapAt(t, n, false);
+            return tap.first > 0 && tap.second < n - 1;
+        };
+        state.opaqueLeft = state.opaqueTop = TargetWidth;
+        for (int x = 0; x < TargetWidth; ++x)
+            if (inside((double)q.u0 * q.textureWidth + ((double)x - q.left) * uScale, q.textureWidth)) {
+                state.opaqueLeft = std::min(state.opaqueLeft, x);
+                state.opaqueRight = x + 1;
+            }
+        for (int y = 0; y < TargetHeight; ++y)
+            if (inside((double)q.v0 * q.textureHeight + ((double)y - q.top) * vScale, q.textureHeight)) {
+                state.opaqueTop = std::min(state.opaqueTop, y);
+                state.opaqueBottom = y + 1;
+            }
+    }
     const RasterVertex v[4] = {{q.left, q.top, 1, q.u0, q.v0, colour}, {q.right, q.top, 1, q.u1, q.v0, colour},
         {q.left, q.bottom, 1, q.u0, q.v1, colour}, {q.right, q.bottom, 1, q.u1, q.v1, colour}};
-    rasterQuad(target, raster, linearQuadState(q.wrap, q.fade), v);
+    rasterQuad(target, raster, state, v);
     return pixels;
 }
 
@@ -321,7 +354,7 @@ std::vector<uint32_t> expected(const BilinearQuad& q, const std::vector<uint32_t
                 tapAt((double)q.u0 * q.textureWidth + ((double)x - left) * uScale, q.textureWidth, q.wrap), ty);
         if (colFirst < colEnd)
             blendSpan(pixels.data() + (size_t)y * TargetWidth + colFirst, row.data(), colEnd - colFirst, 0,
-                q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu, linearQuadState(q.wrap, q.fade).blend);
+                quadColour(q), quadState(q).blend);
     }
     return pixels;
 }
@@ -344,13 +377,21 @@ TEST(BilinearRectangleTest, EveryPixelMixesItsOwnFourTexels)
         {1, 9, 0, 0, 4, 3, 0, 0, 1, 1, false, false},             // one texel wide
         {2, 9, 0, 0, 1, 3, 0, 0, 1, 1, false, false},             // two texels to one pixel
         {3, 9, 0, 0, 5, 3, 0, 0, 1, 1, true, false},              // magnified across, wrapping
+        // Blended at the edges, written directly inside: minified, by under
+        // a half, magnified, cut by the target's edges, mirrored.
+        {120, 12, 0, 0, 100, 10, 0, 0, 1, 1, false, false, true},
+        {300, 10, 0, 0, 90, 8, 0, 0, 1, 1, false, false, true},
+        {90, 10, 5.5f, 0, 170, 20, 0, 0, 1, 1, false, false, true},
+        {400, 40, -30, -4, 350, 30, 0, 0, 1, 1, false, false, true},
+        {120, 12, 0, 0, 100, 10, 1, 0, 0, 1, false, false, true},
     };
     for (int width = 1; width <= 67; ++width)
         cases.push_back({67, 9, 3, 0, (float)(3 + width), 6, 0, 0, 1, 1, false, width % 3 == 0});
     for (const BilinearQuad& q : cases) {
         SCOPED_TRACE(testing::Message() << q.textureWidth << " x " << q.textureHeight << " texels to " << q.left
                                         << ", " << q.top << " .. " << q.right << ", " << q.bottom << ", u " << q.u0
-                                        << " .. " << q.u1 << (q.wrap ? ", wrapping" : "") << (q.fade ? ", fading" : ""));
+                                        << " .. " << q.u1 << (q.wrap ? ", wrapping" : "") << (q.fade ? ", fading" : "")
+                                        << (q.opaqueInside ? ", opaque inside" : ""));
         const std::vector<uint32_t> t = texture(q);
         EXPECT_EQ(expected(q, t), drawn(q, t));
     }
