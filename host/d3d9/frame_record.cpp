@@ -420,8 +420,8 @@ bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
 // held: blending off, or alpha blending of texels that all have alpha 255 at
 // an opacity of 255. Its edge pixels may mix in texels past the picture:
 // then only those inside them count (and the state tells the rasterizer of
-// them). Known opaque, its texels take the kernels for opaque texels (the
-// same bytes: every texel read is opaque already).
+// them). Known opaque, at any opacity, its texels take the kernels for
+// opaque texels (the same bytes: every texel read is opaque already).
 FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
     const RasterVertex* v, const RectangleReach& reach)
 {
@@ -431,14 +431,15 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
     const FrameRect whole = {reach.left, reach.top, reach.right, reach.bottom};
     if (state.blend.kind == BlendKind::Replace)
         return whole;
-    if ((v[0].colour | state.diffuseOr) >> 24 != 255)
-        return none;
+    const bool full = (v[0].colour | state.diffuseOr) >> 24 == 255;
     if (!texture.pixels || state.texelOr >> 24 == 255)
-        return whole;
+        return full ? whole : none;
     if (texelsOpaque(level, reach)) {
         state.texelOr |= 0xFF000000u;
-        return whole;
+        return full ? whole : none;
     }
+    if (!full)
+        return none;
     RectangleReach inner;
     if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner)) {
         state.opaqueLeft = inner.left;

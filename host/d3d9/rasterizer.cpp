@@ -411,7 +411,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
             for (int k = from; k < to; k += chunkPixels) {
                 int n = std::min(chunkPixels, to - k);
                 if (groups)
-                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, 0);
+                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, state.texelOr);
                 else
                     mixColumns(texels, mixed, taps + k, n);
                 blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);

@@ -259,7 +259,8 @@ __attribute__((target("avx512f"))) inline void loadWindow(const uint32_t* row, i
 // of the windows into 16-bit lanes side by side, mixed down as mixRowsWidest
 // does and across as fourPixels does, into a 32-bit lane per pixel whose
 // third byte is the channel.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroupsWidest(uint32_t* out,
+template <int channels>
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroupsOf(uint32_t* out,
     const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below, const BilinearGroup* groups, int count,
     uint32_t texelOr)
 {
@@ -290,8 +291,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroups
         const __mmask64 first = split ? firstHalf : evenBytes;
         const __m512i firstPicks = _mm512_load_si512((const void*)groups->picks);
         const __m512i weights = _mm512_load_si512((const void*)groups->weights);
-        __m512i sums[4];
-        for (int c = 0; c < 4; ++c) {
+        __m512i sums[4] = {};
+        for (int c = 0; c < channels; ++c) {
             const __m512i picks = _mm512_add_epi16(firstPicks, _mm512_set1_epi16((short)c));
             __m512i a = _mm512_maskz_permutex2var_epi8(first, aboveLow, picks, aboveHigh);
             __m512i b = _mm512_maskz_permutex2var_epi8(first, beneathLow, picks, beneathHigh);
@@ -311,6 +312,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroups
         else
             _mm512_mask_storeu_epi32(out + j, (__mmask16)((1u << (count - j)) - 1), pixels);
     }
+}
+
+// Alpha read 255 whatever the texels hold is not mixed.
+void mixGroupsWidest(uint32_t* out, const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below,
+    const BilinearGroup* groups, int count, uint32_t texelOr)
+{
+    if (texelOr >> 24 == 255)
+        mixGroupsOf<3>(out, above, beneath, reach, below, groups, count, texelOr);
+    else
+        mixGroupsOf<4>(out, above, beneath, reach, below, groups, count, texelOr);
 }
 
 #endif
