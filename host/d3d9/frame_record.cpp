@@ -438,15 +438,13 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
         state.texelOr |= 0xFF000000u;
         return full ? whole : none;
     }
-    if (!full)
-        return none;
     RectangleReach inner;
     if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner)) {
         state.opaqueLeft = inner.left;
         state.opaqueTop = inner.top;
         state.opaqueRight = inner.right;
         state.opaqueBottom = inner.bottom;
-        return {inner.left, inner.top, inner.right, inner.bottom};
+        return full ? FrameRect{inner.left, inner.top, inner.right, inner.bottom} : none;
     }
     return none;
 }

@@ -372,13 +372,10 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
         return;
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
-    // Opaque at full colour, the pixels are the texels: the one pass writes
-    // them into the row itself.
-    const bool copies = colour == 0xFFFFFFFFu
-        && (state.blend.kind == BlendKind::Replace || (state.blend.kind == BlendKind::Over && state.texelOr >> 24 == 255));
-    // Else so are those known to read only opaque texels (a picture whose
-    // edge pixels mix in transparent texels past it), on whole groups.
-    const bool opaqueInside = groups && !copies && colour == 0xFFFFFFFFu && state.blend.kind == BlendKind::Over;
+    // The pixels known to read only opaque texels (a picture whose edge
+    // pixels mix in transparent texels past it) take them as opaque, on
+    // whole groups.
+    const bool opaqueInside = groups && state.texelOr >> 24 != 255;
     const int64_t opaqueFirst = std::max<int64_t>(state.opaqueLeft - colFirst, 0);
     const int copyFirst = (int)std::min<int64_t>((opaqueFirst + 15) / 16 * 16, columns);
     const int copyEnd = (int)std::max<int64_t>(std::min<int64_t>(state.opaqueRight - colFirst, columns) / 16 * 16, 0);
@@ -400,31 +397,34 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         const uint32_t* above = view.at(reachFirst, ty.i0);
         const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-        if (groups && copies) {
-            kernels.groups(row, above, beneath, reach, ty.weight, groups, columns, state.texelOr);
-            continue;
-        }
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
-        // Those from `from` (on a group's bound) to `to` through the texels.
-        auto blendColumns = [&](int from, int to) {
+        // Columns from `from` (on a group's bound) to `to`. Opaque at full
+        // colour, the pixels are the texels: the one pass writes them into
+        // the row itself.
+        auto mix = [&](int from, int to, uint32_t texelOr) {
+            if (groups && colour == 0xFFFFFFFFu
+                && (state.blend.kind == BlendKind::Replace
+                    || (state.blend.kind == BlendKind::Over && texelOr >> 24 == 255))) {
+                kernels.groups(row + from, above, beneath, reach, ty.weight, groups + from / 16, to - from, texelOr);
+                return;
+            }
             for (int k = from; k < to; k += chunkPixels) {
                 int n = std::min(chunkPixels, to - k);
                 if (groups)
-                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, state.texelOr);
+                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, texelOr);
                 else
                     mixColumns(texels, mixed, taps + k, n);
-                blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+                blendSpan(row + k, texels, n, texelOr, colour, state.blend);
             }
         };
         if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
-            blendColumns(0, copyFirst);
-            kernels.groups(row + copyFirst, above, beneath, reach, ty.weight, groups + copyFirst / 16,
-                copyEnd - copyFirst, state.texelOr);
-            blendColumns(copyEnd, columns);
+            mix(0, copyFirst, state.texelOr);
+            mix(copyFirst, copyEnd, state.texelOr | 0xFF000000u);
+            mix(copyEnd, columns, state.texelOr);
             continue;
         }
-        blendColumns(0, columns);
+        mix(0, columns, state.texelOr);
     }
 }
 

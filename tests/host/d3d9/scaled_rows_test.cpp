@@ -245,8 +245,8 @@ struct BilinearQuad {
     float u0, v0, u1, v1;           // texture rectangle
     bool wrap;
     bool fade; // half transparent over the target
-    // Opaque texels but for the edge ones, blended over the target at full
-    // colour, the pixels that read only opaque ones known.
+    // Opaque texels but for the edge ones, blended over the target, the
+    // pixels that read only opaque ones known.
     bool opaqueInside = false;
 };
 
@@ -377,9 +377,12 @@ TEST(BilinearRectangleTest, EveryPixelMixesItsOwnFourTexels)
         {1, 9, 0, 0, 4, 3, 0, 0, 1, 1, false, false},             // one texel wide
         {2, 9, 0, 0, 1, 3, 0, 0, 1, 1, false, false},             // two texels to one pixel
         {3, 9, 0, 0, 5, 3, 0, 0, 1, 1, true, false},              // magnified across, wrapping
-        // Blended at the edges, written directly inside: minified, by under
-        // a half, magnified, cut by the target's edges, mirrored.
+        // Blended at the edges, written directly inside (or blended as
+        // opaque, fading): minified, by under a half, magnified, cut by the
+        // target's edges, mirrored.
         {120, 12, 0, 0, 100, 10, 0, 0, 1, 1, false, false, true},
+        {120, 12, 0, 0, 100, 10, 0, 0, 1, 1, false, true, true},
+        {300, 10, 0, 0, 90, 8, 0, 0, 1, 1, false, true, true},
         {300, 10, 0, 0, 90, 8, 0, 0, 1, 1, false, false, true},
         {90, 10, 5.5f, 0, 170, 20, 0, 0, 1, 1, false, false, true},
         {400, 40, -30, -4, 350, 30, 0, 0, 1, 1, false, false, true},
