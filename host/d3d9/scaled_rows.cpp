@@ -238,7 +238,6 @@ __attribute__((target("avx512f"))) void pointColumnsWidest(uint32_t* out, const 
     pointColumnsWide(out + j, row, columns + j, count - j, width);
 }
 
-
 // The 32 texels from `start` on of a row holding `reach`, as two vectors;
 // lanes past the row's end read nothing.
 __attribute__((target("avx512f"))) inline void loadWindow(const uint32_t* row, int start, int reach, __m512i& low,
