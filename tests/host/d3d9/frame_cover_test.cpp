@@ -22,6 +22,7 @@ enum class Cover {
     ReadInBetween, // the screen is copied into a target between the mark and the picture
     KeptTarget, // a render target drawn every frame, unchanged, over the whole screen
     KeptTargetTurnsClear, // the same, part of it cleared to transparent in frame 5
+    BesideASmaller, // the opaque picture over the mark drawn after a smaller one beside it
     ClearedTarget, // a render target cleared opaque every frame and drawn over the whole screen
     ClearedHalfClear, // the same, cleared to alpha 0x80
     CopiedTarget, // a render target copied every frame from opaque pixels, drawn over the whole screen
@@ -150,6 +151,10 @@ protected:
         case Cover::Whole:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
+        case Cover::BesideASmaller:
+            drawSprite(opaque, {0, 0, 8, 8}, 24, 6);
+            drawPicture(opaque, 0xFFFFFFFF, true);
+            break;
         case Cover::InPart:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
@@ -240,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Covers, FrameCoverTest,
         Expected{Cover::BlendingOff, "BlendingOff", true}, Expected{Cover::ReadInBetween, "ReadInBetween", false},
         Expected{Cover::KeptTarget, "KeptTarget", true},
         Expected{Cover::KeptTargetTurnsClear, "KeptTargetTurnsClear", false},
+        Expected{Cover::BesideASmaller, "BesideASmaller", true},
         Expected{Cover::ClearedTarget, "ClearedTarget", true},
         Expected{Cover::ClearedHalfClear, "ClearedHalfClear", false},
         Expected{Cover::CopiedTarget, "CopiedTarget", true}, Expected{Cover::CopiedHalfClear, "CopiedHalfClear", false}),
