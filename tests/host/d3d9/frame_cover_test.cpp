@@ -27,6 +27,7 @@ enum class Cover {
     ClearedHalfClear, // the same, cleared to alpha 0x80
     CopiedTarget, // a render target copied every frame from opaque pixels, drawn over the whole screen
     CopiedHalfClear, // the same, a texel over the mark half transparent
+    EmptyMark, // the mark drawn from an empty rectangle of its texture, nothing over it
 };
 
 struct Expected {
@@ -146,8 +147,10 @@ protected:
         // right edge for InPart, under its half-transparent texel at
         // (10, 10) for AlphaBelow255).
         const float x = (cover == Cover::InPart ? 16.0f : 6.0f) + (float)(k % 3);
-        drawSprite(mark, {0, 0, 6, 4}, x, 8);
+        drawSprite(mark, {0, 0, cover == Cover::EmptyMark ? 0 : 6, 4}, x, 8);
         switch (cover) {
+        case Cover::EmptyMark:
+            break;
         case Cover::Whole:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
@@ -248,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Covers, FrameCoverTest,
         Expected{Cover::BesideASmaller, "BesideASmaller", true},
         Expected{Cover::ClearedTarget, "ClearedTarget", true},
         Expected{Cover::ClearedHalfClear, "ClearedHalfClear", false},
-        Expected{Cover::CopiedTarget, "CopiedTarget", true}, Expected{Cover::CopiedHalfClear, "CopiedHalfClear", false}),
+        Expected{Cover::CopiedTarget, "CopiedTarget", true}, Expected{Cover::CopiedHalfClear, "CopiedHalfClear", false},
+        Expected{Cover::EmptyMark, "EmptyMark", true}),
     [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
 
 } // namespace
