@@ -9,6 +9,7 @@
 #include "host/d3d9/host_state.h"
 #include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
+#include "host/d3d9/whole_numbers.h"
 
 namespace {
 
@@ -202,7 +203,9 @@ void markDead(FrameList& list, size_t first)
             o = &items[count++];
             *o = {c.target.serial, {0, 0, 0, 0}};
         }
-        if (o && !inside(written, o->rect))
+        // Of two overwritten rectangles neither inside the other, the larger
+        // is kept: both are overwritten before anything reads them.
+        if (o && !inside(written, o->rect) && (inside(o->rect, written) || areaOf(written) > areaOf(o->rect)))
             o->rect = written;
     }
 }
@@ -380,15 +383,15 @@ FrameRect drawBounds(const RasterVertex* v, uint32_t count, const RasterTarget& 
     for (uint32_t i = 0; i < count; ++i) {
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             return clip;
-        minX = std::fmin(minX, v[i].x);
-        maxX = std::fmax(maxX, v[i].x);
-        minY = std::fmin(minY, v[i].y);
-        maxY = std::fmax(maxY, v[i].y);
+        minX = std::min(minX, (double)v[i].x);
+        maxX = std::max(maxX, (double)v[i].x);
+        minY = std::min(minY, (double)v[i].y);
+        maxY = std::max(maxY, (double)v[i].y);
     }
     if (!(maxX - minX < 1e7 && maxY - minY < 1e7) || std::fabs(minX) > 1e7 || std::fabs(minY) > 1e7)
         return clip;
-    FrameRect box = {(int)std::floor(minX) - 1, (int)std::floor(minY) - 1, (int)std::ceil(maxX) + 2,
-        (int)std::ceil(maxY) + 2};
+    FrameRect box = {(int)floorWhole(minX) - 1, (int)floorWhole(minY) - 1, (int)ceilWhole(maxX) + 2,
+        (int)ceilWhole(maxY) + 2};
     return intersect(box, clip);
 }
 
@@ -417,9 +420,9 @@ bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
 // The pixels an opaque rectangle, writing `reach`, writes whatever they
 // held: blending off, or alpha blending of texels that all have alpha 255 at
 // an opacity of 255. Its edge pixels may mix in texels past the picture:
-// then only those inside them count. Known opaque, its texels take the
-// kernels for opaque texels (the same bytes: every texel read is opaque
-// already).
+// then only those inside them count (and the state tells the rasterizer of
+// them). Known opaque, at any opacity, its texels take the kernels for
+// opaque texels (the same bytes: every texel read is opaque already).
 FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
     const RasterVertex* v, const RectangleReach& reach)
 {
@@ -429,17 +432,21 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
     const FrameRect whole = {reach.left, reach.top, reach.right, reach.bottom};
     if (state.blend.kind == BlendKind::Replace)
         return whole;
-    if ((v[0].colour | state.diffuseOr) >> 24 != 255)
-        return none;
+    const bool full = (v[0].colour | state.diffuseOr) >> 24 == 255;
     if (!texture.pixels || state.texelOr >> 24 == 255)
-        return whole;
+        return full ? whole : none;
     if (texelsOpaque(level, reach)) {
         state.texelOr |= 0xFF000000u;
-        return whole;
+        return full ? whole : none;
     }
     RectangleReach inner;
-    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner))
-        return {inner.left, inner.top, inner.right, inner.bottom};
+    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner)) {
+        state.opaqueLeft = inner.left;
+        state.opaqueTop = inner.top;
+        state.opaqueRight = inner.right;
+        state.opaqueBottom = inner.bottom;
+        return full ? FrameRect{inner.left, inner.top, inner.right, inner.bottom} : none;
+    }
     return none;
 }
 
@@ -447,7 +454,10 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
 {
-    softPixelsWritten(target, false);
+    if (colour >> 24 == 255)
+        softOpaqueWritten(target, rect);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
     c.target = useTarget(d, target);
@@ -458,7 +468,11 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
 
 void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to)
 {
-    softPixelsWritten(target, false);
+    // A copy reads only `from` (a stretch samples the nearest texel).
+    if (softCopiedTexelsOpaque(source, from))
+        softOpaqueWritten(target, to);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Copy;
     c.target = useTarget(d, target);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/scaled_rows.h"
+#include "host/d3d9/whole_numbers.h"
 
 namespace {
 
@@ -96,7 +98,15 @@ template <typename T> struct Scratch {
     T* reserve(size_t count)
     {
         if (count > capacity) {
-            T* grown = (T*)realloc(items, count * sizeof(T));
+            T* grown;
+            if constexpr (alignof(T) > alignof(std::max_align_t)) {
+                // Rows aligned for vector loads start afresh.
+                grown = (T*)std::aligned_alloc(alignof(T), count * sizeof(T));
+                if (grown)
+                    free(items);
+            } else {
+                grown = (T*)realloc(items, count * sizeof(T));
+            }
             if (!grown)
                 return nullptr;
             items = grown;
@@ -112,7 +122,7 @@ template <typename T> Scratch<T>& scratch()
     return s;
 }
 
-double snap(float v) { return std::nearbyint((double)v * subpixels) / subpixels; }
+double snap(float v) { return roundWhole((double)v * subpixels) / subpixels; }
 
 bool culled(double area2, DWORD cullMode)
 {
@@ -311,7 +321,8 @@ TexelRows texelRows(const RasterTexture& t, int colLow, int colHigh, int rowLow,
 }
 
 // Rows of a bilinear rectangle: each mixes its two texture rows over the
-// columns the taps reach, then each pixel its two columns of that.
+// columns the taps reach, then each pixel its two columns of that (or, with
+// the one-pass kernel, each group of pixels both at once).
 void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     uint32_t colour, const RectangleMapping& map, int64_t colFirst, int columns, int64_t rowFirst, int64_t rowEnd)
 {
@@ -333,9 +344,6 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
     const int reach = reachLast - reachFirst + 1;
-    int16_t* mixed = scratch<int16_t>().reserve((size_t)reach * 4);
-    if (!mixed)
-        return;
     for (int k = 0; k < columns; ++k) {
         taps[k].first = (taps[k].first - reachFirst) * 4;
         taps[k].second = (taps[k].second - reachFirst) * 4;
@@ -351,7 +359,27 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
+    // One pass where every eight pixels' texels lie close together (scaled
+    // by a quarter or more, not wrapping round within the row), unless a row
+    // reads texels that the row itself writes (the two passes read them all
+    // before writing any).
+    BilinearGroup* groups = nullptr;
+    int16_t* mixed = nullptr;
+    if (kernels.groups && view.pixels != target.pixels) {
+        groups = scratch<BilinearGroup>().reserve((size_t)(columns + 15) / 16);
+        if (groups && !bilinearGroups(groups, taps, columns))
+            groups = nullptr;
+    }
+    if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
+        return;
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
+    // The pixels known to read only opaque texels (a picture whose edge
+    // pixels mix in transparent texels past it) take them as opaque, on
+    // whole groups.
+    const bool opaqueInside = groups && state.texelOr >> 24 != 255;
+    const int64_t opaqueFirst = std::max<int64_t>(state.opaqueLeft - colFirst, 0);
+    const int copyFirst = (int)std::min<int64_t>((opaqueFirst + 15) / 16 * 16, columns);
+    const int copyEnd = (int)std::max<int64_t>(std::min<int64_t>(state.opaqueRight - colFirst, columns) / 16 * 16, 0);
     uint32_t texels[chunkPixels];
     BilinearTap nextTy = rowTap(rowFirst);
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
@@ -367,13 +395,37 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
                 __builtin_prefetch(beneath + offset);
             }
         }
-        kernels.rows(mixed, view.at(reachFirst, ty.i0), view.at(reachFirst, ty.i1), reach, ty.weight);
+        const uint32_t* above = view.at(reachFirst, ty.i0);
+        const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-        for (int k = 0; k < columns; k += chunkPixels) {
-            int n = std::min(chunkPixels, columns - k);
-            mixColumns(texels, mixed, taps + k, n);
-            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+        if (!groups)
+            kernels.rows(mixed, above, beneath, reach, ty.weight);
+        // Columns from `from` (on a group's bound) to `to`. Opaque at full
+        // colour, the pixels are the texels: the one pass writes them into
+        // the row itself.
+        auto mix = [&](int from, int to, uint32_t texelOr) {
+            if (groups && colour == 0xFFFFFFFFu
+                && (state.blend.kind == BlendKind::Replace
+                    || (state.blend.kind == BlendKind::Over && texelOr >> 24 == 255))) {
+                kernels.groups(row + from, above, beneath, reach, ty.weight, groups + from / 16, to - from, texelOr);
+                return;
+            }
+            for (int k = from; k < to; k += chunkPixels) {
+                int n = std::min(chunkPixels, to - k);
+                if (groups)
+                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, texelOr);
+                else
+                    mixColumns(texels, mixed, taps + k, n);
+                blendSpan(row + k, texels, n, texelOr, colour, state.blend);
+            }
+        };
+        if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
+            mix(0, copyFirst, state.texelOr);
+            mix(copyFirst, copyEnd, state.texelOr | 0xFF000000u);
+            mix(copyEnd, columns, state.texelOr);
+            continue;
         }
+        mix(0, columns, state.texelOr);
     }
 }
 
@@ -401,10 +453,12 @@ bool rectangleShape(const RasterTarget& target, const RasterTexture& texture, co
         if (v[i].colour != v[0].colour || std::fabs(v[i].rhw - v[0].rhw) > 1e-6f * std::fabs(v[0].rhw))
             return false;
     }
-    double left = std::fmin(std::fmin(x[0], x[1]), std::fmin(x[2], x[3]));
-    double right = std::fmax(std::fmax(x[0], x[1]), std::fmax(x[2], x[3]));
-    double top = std::fmin(std::fmin(y[0], y[1]), std::fmin(y[2], y[3]));
-    double bottom = std::fmax(std::fmax(y[0], y[1]), std::fmax(y[2], y[3]));
+    // Finite and inside the limit: no NaN for std::min and std::max, and
+    // whole numbers in range.
+    double left = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    double right = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    double top = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    double bottom = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
     if (left == right || top == bottom)
         return false;
     int corner[4] = {-1, -1, -1, -1}; // top-left, top-right, bottom-left, bottom-right
@@ -421,10 +475,10 @@ bool rectangleShape(const RasterTarget& target, const RasterTexture& texture, co
         return false;
     double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     out.culled = culled(area2, state.cullMode);
-    out.colFirst = std::max<int64_t>((int64_t)std::ceil(left), target.clipLeft);
-    out.colEnd = std::min<int64_t>((int64_t)std::ceil(right), target.clipRight);
-    out.rowFirst = std::max<int64_t>((int64_t)std::ceil(top), target.clipTop);
-    out.rowEnd = std::min<int64_t>((int64_t)std::ceil(bottom), target.clipBottom);
+    out.colFirst = std::max<int64_t>(ceilWhole(left), target.clipLeft);
+    out.colEnd = std::min<int64_t>(ceilWhole(right), target.clipRight);
+    out.rowFirst = std::max<int64_t>(ceilWhole(top), target.clipTop);
+    out.rowEnd = std::min<int64_t>(ceilWhole(bottom), target.clipBottom);
     out.colour = tl.colour | state.diffuseOr;
     double uScale = ((double)tr.u - tl.u) * texture.width / (right - left);
     double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);
