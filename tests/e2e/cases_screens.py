@@ -146,10 +146,10 @@ def flash_seen(game):
     return flash_after_click(game)
 
 
-def flash_after_click(game):
-    """Whether the shirt's spot went nearly white in the three seconds after
-    a click."""
-    film, path, size = start_film(game, 3.0)
+def flash_after_click(game, seconds=3.0):
+    """Whether the shirt's spot went nearly white in the seconds after a
+    click."""
+    film, path, size = start_film(game, seconds)
     game.click(400, 300)
     film.wait(timeout=60)
     samples = array.array("B")

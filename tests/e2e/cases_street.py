@@ -37,8 +37,9 @@ def case_street(display):
     game.expect("street_sign", allowed=40, crop=TEXT_AREA)
     game.advance()
     game.expect("street_walked_on", allowed=40, crop=TEXT_AREA)
-    # On to the rain: the thunder's lightning flashes all the same.
-    if not flash_after_click(game):
+    # On to the rain: the thunder's lightning flashes all the same (after the
+    # rain's twenty frames load, which a loaded machine can take seconds for).
+    if not flash_after_click(game, 8.0):
         raise AssertionError("no lightning with the finishing effects off")
     # The rain never stands still: clicked until the night view's page does.
     wait_for(lambda: click_and_settle(game), "the night view's page")
