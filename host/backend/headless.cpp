@@ -110,6 +110,12 @@ void headlessPump()
 {
 }
 
+// The fake clock's sleeps never get here.
+int headlessWaitForInput(DWORD)
+{
+    return 0;
+}
+
 void headlessViewSize(int slot, int* width, int* height)
 {
     const HostWindowRecord* record = hostWindowAt(slot);
@@ -195,7 +201,7 @@ void deliverMouse(HostInputKind kind, HWND window, UINT button, int down, int x,
 } // namespace
 
 const HostBackendOps hostHeadlessOps = {
-    headlessWindowCreated, headlessWindowDestroyed, headlessWindowChanged, headlessPump,
+    headlessWindowCreated, headlessWindowDestroyed, headlessWindowChanged, headlessPump, headlessWaitForInput,
     headlessViewSize,      headlessPresent,         headlessMessageBox,    headlessDisplayMode,
     headlessDisplayModeCount,
 };

@@ -53,7 +53,7 @@ int hostSdlVideo()
 }
 
 const HostBackendOps hostSdlOps = {
-    hostSdlWindowCreated, hostSdlWindowDestroyed, hostSdlWindowChanged, hostSdlPumpEvents,
+    hostSdlWindowCreated, hostSdlWindowDestroyed, hostSdlWindowChanged, hostSdlPumpEvents, hostSdlWaitForInput,
     hostSdlViewSize,      hostSdlPresentChanged,         hostSdlShowMessageBox, hostSdlDisplayMode,
     hostSdlDisplayModeCount,
 };

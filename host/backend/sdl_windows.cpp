@@ -32,6 +32,7 @@ struct SdlSlot {
     int x, y, width, height;
 };
 SdlSlot slots[hostMaxWindows];  // zero-initialised
+int changesPending; // some slot may be dirty
 
 int topSlotOf(int slot)
 {
@@ -155,6 +156,9 @@ void releaseTexture(SdlSlot& sdl)
 
 int hostSdlApplyWindowChanges()
 {
+    if (!changesPending)
+        return 0;
+    changesPending = 0;
     int changed = 0;
     for (int slot = 0; slot < hostMaxWindows; ++slot)
         changed |= apply(slot);
@@ -189,6 +193,7 @@ int hostSdlWindowCreated(int slot)
     // the window anew, which a shown window would show.
     makeRenderer(sdl);
     sdl.dirty = 1;
+    changesPending = 1;
     apply(slot);
     return 1;
 }
@@ -211,6 +216,7 @@ void hostSdlWindowDestroyed(int slot)
 void hostSdlWindowChanged(int slot)
 {
     slots[slot].dirty = 1;
+    changesPending = 1;
     slots[slot].stale = 1;
 }
 
