@@ -22,10 +22,6 @@ struct HostBackendOps {
     void (*windowChanged)(int slot);
     // Turns pending device events into messages (through hostDeliverInput).
     void (*pumpEvents)();
-    // A sleep of the real clock: waits at most `milliseconds` for device
-    // input. 1 when it waited them all; 0 when it came back sooner (input
-    // came, a signal) or has nothing to wait on, and the caller sleeps the rest.
-    int (*waitForInput)(DWORD milliseconds);
     // Size of the area in which the backend reports mouse positions for a
     // top-level slot: the client size, or the whole screen in full screen.
     void (*viewSize)(int slot, int* width, int* height);

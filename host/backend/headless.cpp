@@ -110,12 +110,6 @@ void headlessPump()
 {
 }
 
-// The fake clock's sleeps never get here.
-int headlessWaitForInput(DWORD)
-{
-    return 0;
-}
-
 void headlessViewSize(int slot, int* width, int* height)
 {
     const HostWindowRecord* record = hostWindowAt(slot);
@@ -201,7 +195,7 @@ void deliverMouse(HostInputKind kind, HWND window, UINT button, int down, int x,
 } // namespace
 
 const HostBackendOps hostHeadlessOps = {
-    headlessWindowCreated, headlessWindowDestroyed, headlessWindowChanged, headlessPump, headlessWaitForInput,
+    headlessWindowCreated, headlessWindowDestroyed, headlessWindowChanged, headlessPump,
     headlessViewSize,      headlessPresent,         headlessMessageBox,    headlessDisplayMode,
     headlessDisplayModeCount,
 };

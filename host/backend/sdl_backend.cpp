@@ -53,7 +53,7 @@ int hostSdlVideo()
 }
 
 const HostBackendOps hostSdlOps = {
-    hostSdlWindowCreated, hostSdlWindowDestroyed, hostSdlWindowChanged, hostSdlPumpEvents, hostSdlWaitForInput,
+    hostSdlWindowCreated, hostSdlWindowDestroyed, hostSdlWindowChanged, hostSdlPumpEvents,
     hostSdlViewSize,      hostSdlPresentChanged,         hostSdlShowMessageBox, hostSdlDisplayMode,
     hostSdlDisplayModeCount,
 };

@@ -40,7 +40,6 @@ void hostSdlWatchDisplayConnection();
 // Whether SDL's event pump has anything to do: false only when the X server
 // connection is known to hold nothing unread (see sdl_x11.cpp).
 int hostSdlInputPending();
-int hostSdlWaitForInput(DWORD milliseconds);
 // Text from SDL's text input, for the open dialog: typed (composing 0), or
 // the input method's text in progress (composing 1).
 void hostSdlTextInput(const char* utf8, int composing);

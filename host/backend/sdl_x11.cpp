@@ -4,35 +4,25 @@
 // connection: bytes waiting on its socket, events Xlib has queued already,
 // or events in SDL's own queue. Other drivers, and every tenth of a second
 // in any case (input methods talk over other channels), pump regardless.
-// The game loop's sleep watches the socket: an ask right after it need not
-// look again.
 #define SDL_VIDEO_DRIVER_X11 1
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
 #include "host/backend/sdl_backend.h"
 
 namespace {
 
-constexpr uint64_t pumpAtLeastEveryMicros = 100000;
-// How long what a sleep saw of the socket still counts for an ask.
-constexpr uint64_t sleepSeenMicros = 1000;
+constexpr Uint64 pumpAtLeastEveryMs = 100;
 
 struct PendingState {
-    std::atomic<Display*> display{nullptr}; // read by a sleep on any thread
+    Display* display = nullptr;
     bool known = false; // the driver was looked up
-    uint64_t lastPump = 0;
-    // A sleep found the socket empty until it ended then (0: none since the
-    // last ask), or saw bytes arrive.
-    std::atomic<uint64_t> quietSince{0};
-    std::atomic<bool> arrived{false};
+    Uint64 lastPump = 0;
 };
 
 PendingState& pendingState()
@@ -57,15 +47,10 @@ Display* x11Display()
     return s.display;
 }
 
-uint64_t monotonicMicros()
+bool connectionHasInput(Display* display)
 {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (uint64_t)now.tv_sec * 1000000u + (uint64_t)now.tv_nsec / 1000u;
-}
-
-bool socketReadable(Display* display)
-{
+    if (QLength(display) > 0)
+        return true;
     pollfd p = {ConnectionNumber(display), POLLIN, 0};
     return poll(&p, 1, 0) != 0;
 }
@@ -98,33 +83,14 @@ void hostSdlWatchDisplayConnection()
 int hostSdlInputPending()
 {
     PendingState& s = pendingState();
-    const uint64_t now = monotonicMicros();
+    const Uint64 now = SDL_GetTicks64();
     Display* display = x11Display();
-    const bool arrived = s.arrived.exchange(false);
-    const bool seenQuiet = now - s.quietSince.exchange(0) < sleepSeenMicros;
-    if (display == nullptr || arrived || now - s.lastPump >= pumpAtLeastEveryMicros || QLength(display) > 0
-        || (!seenQuiet && socketReadable(display)) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (display == nullptr || now - s.lastPump >= pumpAtLeastEveryMs || connectionHasInput(display)
+        || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         s.lastPump = now;
         return 1;
     }
     return 0;
-}
-
-int hostSdlWaitForInput(DWORD milliseconds)
-{
-    PendingState& s = pendingState();
-    Display* display = s.display.load();
-    if (display == nullptr)
-        return 0;
-    pollfd p = {ConnectionNumber(display), POLLIN, 0};
-    const timespec wait = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
-    const int ready = ppoll(&p, 1, &wait, nullptr);
-    if (ready > 0)
-        s.arrived = true;
-    if (ready != 0)
-        return 0;
-    s.quietSince = monotonicMicros();
-    return 1;
 }
 
 // Without DRI2 or DRI3 the X server gives GL only through a software

@@ -3,11 +3,11 @@
 #include <time.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
 #include "host/backend/backend.h"
-#include "host/backend/backend_ops.h"
 #include "host/win32/fake_clock.h"
 #include "host/win32/test_switches.h"
 
@@ -155,18 +155,8 @@ void Sleep(DWORD milliseconds)
         std::this_thread::yield();
         return;
     }
-    timespec until = {};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    // The backend watches for input meanwhile; what it leaves is slept here.
-    if (hostBackendOps().waitForInput(milliseconds))
-        return;
-    until.tv_sec += (time_t)(milliseconds / 1000);
-    until.tv_nsec += (long)(milliseconds % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    timespec wait = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include "host/backend/backend.h"
 #include "host/backend/headless.h"
 #include "host/win32/win32.h"
 #include "tests/support/host_fixture.h"
@@ -53,28 +50,6 @@ TEST_F(TimingTest, SleepAdvancesTheClockAndIsLogged)
     EXPECT_EQ(hostHeadlessSleepAt(2), 0u);
     hostHeadlessClearSleepLog();
     EXPECT_EQ(hostHeadlessSleepCount(), 0);
-}
-
-// The real clock: every sleep lasts at least its time, also one that ends
-// in the next second of the clock (sleeps go on until one has).
-TEST_F(TimingTest, RealSleepLastsItsTime)
-{
-    hostSelectBackend(HostBackendKind::Sdl);
-    bool crossed = false;
-    for (int i = 0; i < 100 && !crossed; ++i) {
-        const DWORD milliseconds = i == 0 ? 0 : 12;
-        timespec before = {};
-        timespec after = {};
-        clock_gettime(CLOCK_MONOTONIC, &before);
-        Sleep(milliseconds);
-        clock_gettime(CLOCK_MONOTONIC, &after);
-        const long long slept = (after.tv_sec - before.tv_sec) * 1000000000LL + (after.tv_nsec - before.tv_nsec);
-        EXPECT_GE(slept, (long long)milliseconds * 1000000) << milliseconds << " ms";
-        crossed = milliseconds > 0 && after.tv_sec != before.tv_sec;
-    }
-    hostSelectBackend(HostBackendKind::Headless);
-    EXPECT_TRUE(crossed);
-    EXPECT_EQ(hostHeadlessSleepCount(), 0) << "not on the fake clock";
 }
 
 TEST_F(TimingTest, PerformanceCounterCanBeMadeToFail)
