@@ -202,7 +202,9 @@ void markDead(FrameList& list, size_t first)
             o = &items[count++];
             *o = {c.target.serial, {0, 0, 0, 0}};
         }
-        if (o && !inside(written, o->rect))
+        // Of two overwritten rectangles neither inside the other, the larger
+        // is kept: both are overwritten before anything reads them.
+        if (o && !inside(written, o->rect) && (inside(o->rect, written) || areaOf(written) > areaOf(o->rect)))
             o->rect = written;
     }
 }
@@ -417,9 +419,9 @@ bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
 // The pixels an opaque rectangle, writing `reach`, writes whatever they
 // held: blending off, or alpha blending of texels that all have alpha 255 at
 // an opacity of 255. Its edge pixels may mix in texels past the picture:
-// then only those inside them count. Known opaque, its texels take the
-// kernels for opaque texels (the same bytes: every texel read is opaque
-// already).
+// then only those inside them count (and the state tells the rasterizer of
+// them). Known opaque, at any opacity, its texels take the kernels for
+// opaque texels (the same bytes: every texel read is opaque already).
 FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, RasterState& state,
     const RasterVertex* v, const RectangleReach& reach)
 {
@@ -429,17 +431,21 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
     const FrameRect whole = {reach.left, reach.top, reach.right, reach.bottom};
     if (state.blend.kind == BlendKind::Replace)
         return whole;
-    if ((v[0].colour | state.diffuseOr) >> 24 != 255)
-        return none;
+    const bool full = (v[0].colour | state.diffuseOr) >> 24 == 255;
     if (!texture.pixels || state.texelOr >> 24 == 255)
-        return whole;
+        return full ? whole : none;
     if (texelsOpaque(level, reach)) {
         state.texelOr |= 0xFF000000u;
-        return whole;
+        return full ? whole : none;
     }
     RectangleReach inner;
-    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner))
-        return {inner.left, inner.top, inner.right, inner.bottom};
+    if (rasterRectangleReach(raster, texture, state, v, 1, inner) && texelsOpaque(level, inner)) {
+        state.opaqueLeft = inner.left;
+        state.opaqueTop = inner.top;
+        state.opaqueRight = inner.right;
+        state.opaqueBottom = inner.bottom;
+        return full ? FrameRect{inner.left, inner.top, inner.right, inner.bottom} : none;
+    }
     return none;
 }
 

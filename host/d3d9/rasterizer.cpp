@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,15 @@ template <typename T> struct Scratch {
     T* reserve(size_t count)
     {
         if (count > capacity) {
-            T* grown = (T*)realloc(items, count * sizeof(T));
+            T* grown;
+            if constexpr (alignof(T) > alignof(std::max_align_t)) {
+                // Rows aligned for vector loads start afresh.
+                grown = (T*)std::aligned_alloc(alignof(T), count * sizeof(T));
+                if (grown)
+                    free(items);
+            } else {
+                grown = (T*)realloc(items, count * sizeof(T));
+            }
             if (!grown)
                 return nullptr;
             items = grown;
@@ -311,7 +320,8 @@ TexelRows texelRows(const RasterTexture& t, int colLow, int colHigh, int rowLow,
 }
 
 // Rows of a bilinear rectangle: each mixes its two texture rows over the
-// columns the taps reach, then each pixel its two columns of that.
+// columns the taps reach, then each pixel its two columns of that (or, with
+// the one-pass kernel, each group of pixels both at once).
 void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     uint32_t colour, const RectangleMapping& map, int64_t colFirst, int columns, int64_t rowFirst, int64_t rowEnd)
 {
@@ -333,9 +343,6 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         reachLast = std::max(reachLast, std::max(tap.i0, tap.i1));
     }
     const int reach = reachLast - reachFirst + 1;
-    int16_t* mixed = scratch<int16_t>().reserve((size_t)reach * 4);
-    if (!mixed)
-        return;
     for (int k = 0; k < columns; ++k) {
         taps[k].first = (taps[k].first - reachFirst) * 4;
         taps[k].second = (taps[k].second - reachFirst) * 4;
@@ -351,7 +358,27 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
+    // One pass where every eight pixels' texels lie close together (scaled
+    // by a quarter or more, not wrapping round within the row), unless a row
+    // reads texels that the row itself writes (the two passes read them all
+    // before writing any).
+    BilinearGroup* groups = nullptr;
+    int16_t* mixed = nullptr;
+    if (kernels.groups && view.pixels != target.pixels) {
+        groups = scratch<BilinearGroup>().reserve((size_t)(columns + 15) / 16);
+        if (groups && !bilinearGroups(groups, taps, columns))
+            groups = nullptr;
+    }
+    if (!groups && !(mixed = scratch<int16_t>().reserve((size_t)reach * 4)))
+        return;
     const BilinearMixColumns mixColumns = adjacent ? kernels.adjacentColumns : kernels.columns;
+    // The pixels known to read only opaque texels (a picture whose edge
+    // pixels mix in transparent texels past it) take them as opaque, on
+    // whole groups.
+    const bool opaqueInside = groups && state.texelOr >> 24 != 255;
+    const int64_t opaqueFirst = std::max<int64_t>(state.opaqueLeft - colFirst, 0);
+    const int copyFirst = (int)std::min<int64_t>((opaqueFirst + 15) / 16 * 16, columns);
+    const int copyEnd = (int)std::max<int64_t>(std::min<int64_t>(state.opaqueRight - colFirst, columns) / 16 * 16, 0);
     uint32_t texels[chunkPixels];
     BilinearTap nextTy = rowTap(rowFirst);
     for (int64_t py = rowFirst; py < rowEnd; ++py) {
@@ -367,13 +394,37 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
                 __builtin_prefetch(beneath + offset);
             }
         }
-        kernels.rows(mixed, view.at(reachFirst, ty.i0), view.at(reachFirst, ty.i1), reach, ty.weight);
+        const uint32_t* above = view.at(reachFirst, ty.i0);
+        const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-        for (int k = 0; k < columns; k += chunkPixels) {
-            int n = std::min(chunkPixels, columns - k);
-            mixColumns(texels, mixed, taps + k, n);
-            blendSpan(row + k, texels, n, state.texelOr, colour, state.blend);
+        if (!groups)
+            kernels.rows(mixed, above, beneath, reach, ty.weight);
+        // Columns from `from` (on a group's bound) to `to`. Opaque at full
+        // colour, the pixels are the texels: the one pass writes them into
+        // the row itself.
+        auto mix = [&](int from, int to, uint32_t texelOr) {
+            if (groups && colour == 0xFFFFFFFFu
+                && (state.blend.kind == BlendKind::Replace
+                    || (state.blend.kind == BlendKind::Over && texelOr >> 24 == 255))) {
+                kernels.groups(row + from, above, beneath, reach, ty.weight, groups + from / 16, to - from, texelOr);
+                return;
+            }
+            for (int k = from; k < to; k += chunkPixels) {
+                int n = std::min(chunkPixels, to - k);
+                if (groups)
+                    kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, texelOr);
+                else
+                    mixColumns(texels, mixed, taps + k, n);
+                blendSpan(row + k, texels, n, texelOr, colour, state.blend);
+            }
+        };
+        if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
+            mix(0, copyFirst, state.texelOr);
+            mix(copyFirst, copyEnd, state.texelOr | 0xFF000000u);
+            mix(copyEnd, columns, state.texelOr);
+            continue;
         }
+        mix(0, columns, state.texelOr);
     }
 }
 

@@ -68,6 +68,9 @@ struct RasterState {
     bool wrapU;
     bool wrapV;
     DWORD cullMode; // D3DCULL_*
+    // Pixels known to read only opaque texels: [opaqueLeft, opaqueRight) x
+    // [opaqueTop, opaqueBottom), empty when none are known.
+    int opaqueLeft = 0, opaqueTop = 0, opaqueRight = 0, opaqueBottom = 0;
 };
 
 void rasterTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,

@@ -1,5 +1,6 @@
 #include "host/d3d9/scaled_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -237,17 +238,139 @@ __attribute__((target("avx512f"))) void pointColumnsWidest(uint32_t* out, const 
     pointColumnsWide(out + j, row, columns + j, count - j, width);
 }
 
+// The 32 texels from `start` on of a row holding `reach`, as two vectors;
+// lanes past the row's end read nothing.
+__attribute__((target("avx512f"))) inline void loadWindow(const uint32_t* row, int start, int reach, __m512i& low,
+    __m512i& high)
+{
+    const int left = reach - start;
+    if (left >= 32) {
+        low = _mm512_loadu_si512((const void*)(row + start));
+        high = _mm512_loadu_si512((const void*)(row + start + 16));
+        return;
+    }
+    low = _mm512_maskz_loadu_epi32(left >= 16 ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1), row + start);
+    high = _mm512_maskz_loadu_epi32(left > 16 ? (__mmask16)((1u << (left - 16)) - 1) : (__mmask16)0,
+        row + start + std::min(left, 16));
+}
+
+// A channel at a time: each pixel's pair of texels of both rows picked out
+// of the windows into 16-bit lanes side by side, mixed down as mixRowsWidest
+// does and across as fourPixels does, into a 32-bit lane per pixel whose
+// third byte is the channel.
+template <int channels>
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni"))) void mixGroupsOf(uint32_t* out,
+    const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below, const BilinearGroup* groups, int count,
+    uint32_t texelOr)
+{
+    const __m512i orTexels = _mm512_set1_epi32((int)texelOr);
+    const __m512i weightBeneath = _mm512_set1_epi16((short)below);
+    const __m512i weightAbove = _mm512_set1_epi16((short)(256 - below));
+    const __m512i sign = _mm512_set1_epi16(-32768);
+    const __m512i half = _mm512_set1_epi32(256 * 32768 + 32768);
+    const __mmask64 evenBytes = 0x5555555555555555ull;
+    // Byte c of pixel p is byte 2 of lane p of channel c's sums: channels 0
+    // and 1 picked from one pair of them, 2 and 3 from the other.
+    const __m512i lanes = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+    const __m512i spread
+        = _mm512_add_epi32(_mm512_set1_epi32(0x42024202), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(0x01010101)));
+    // Pixels 0 to 7 take 32 bytes.
+    const __mmask64 firstHalf = evenBytes & 0xFFFFFFFFull, secondHalf = evenBytes & ~0xFFFFFFFFull;
+    for (int j = 0; j < count; j += 16, ++groups) {
+        // The second half's window, when it has its own.
+        const bool split = groups->starts[1] != groups->starts[0];
+        __m512i aboveLow, aboveHigh, beneathLow, beneathHigh;
+        loadWindow(above, groups->starts[0], reach, aboveLow, aboveHigh);
+        loadWindow(beneath, groups->starts[0], reach, beneathLow, beneathHigh);
+        __m512i aboveLow2 = aboveLow, aboveHigh2 = aboveHigh, beneathLow2 = beneathLow, beneathHigh2 = beneathHigh;
+        if (split) {
+            loadWindow(above, groups->starts[1], reach, aboveLow2, aboveHigh2);
+            loadWindow(beneath, groups->starts[1], reach, beneathLow2, beneathHigh2);
+        }
+        const __mmask64 first = split ? firstHalf : evenBytes;
+        const __m512i firstPicks = _mm512_load_si512((const void*)groups->picks);
+        const __m512i weights = _mm512_load_si512((const void*)groups->weights);
+        __m512i sums[4] = {};
+        for (int c = 0; c < channels; ++c) {
+            const __m512i picks = _mm512_add_epi16(firstPicks, _mm512_set1_epi16((short)c));
+            __m512i a = _mm512_maskz_permutex2var_epi8(first, aboveLow, picks, aboveHigh);
+            __m512i b = _mm512_maskz_permutex2var_epi8(first, beneathLow, picks, beneathHigh);
+            if (split) {
+                a = _mm512_or_si512(a, _mm512_maskz_permutex2var_epi8(secondHalf, aboveLow2, picks, aboveHigh2));
+                b = _mm512_or_si512(b, _mm512_maskz_permutex2var_epi8(secondHalf, beneathLow2, picks, beneathHigh2));
+            }
+            const __m512i mixed = _mm512_xor_si512(
+                _mm512_add_epi16(_mm512_mullo_epi16(a, weightAbove), _mm512_mullo_epi16(b, weightBeneath)), sign);
+            sums[c] = _mm512_dpwssd_epi32(half, mixed, weights);
+        }
+        const __m512i pixels
+            = _mm512_ternarylogic_epi32(_mm512_maskz_permutex2var_epi8(0x3333333333333333ull, sums[0], spread, sums[1]),
+                _mm512_maskz_permutex2var_epi8(0xCCCCCCCCCCCCCCCCull, sums[2], spread, sums[3]), orTexels, 0xFE);
+        if (count - j >= 16)
+            _mm512_storeu_si512((void*)(out + j), pixels);
+        else
+            _mm512_mask_storeu_epi32(out + j, (__mmask16)((1u << (count - j)) - 1), pixels);
+    }
+}
+
+// Alpha read 255 whatever the texels hold is not mixed.
+void mixGroupsWidest(uint32_t* out, const uint32_t* above, const uint32_t* beneath, int reach, uint32_t below,
+    const BilinearGroup* groups, int count, uint32_t texelOr)
+{
+    if (texelOr >> 24 == 255)
+        mixGroupsOf<3>(out, above, beneath, reach, below, groups, count, texelOr);
+    else
+        mixGroupsOf<4>(out, above, beneath, reach, below, groups, count, texelOr);
+}
+
 #endif
 
 } // namespace
 
-ScaledRowKernels scaledRowPlainKernels() { return {mixRowsPlain, mixColumnsPlain, mixColumnsPlain, pointColumnsPlain}; }
+bool bilinearGroups(BilinearGroup* groups, const BilinearColumn* columns, int count)
+{
+    // Offsets in the mixed row run four to a texel.
+    const uint32_t window = 4 * 32;
+    for (int g = 0; 16 * g < count; ++g) {
+        BilinearGroup& group = groups[g];
+        auto column = [&](int p) -> const BilinearColumn& { return columns[std::min(16 * g + p, count - 1)]; };
+        // Of each half, and of the whole group.
+        uint32_t low[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX}, high[3] = {0, 0, 0};
+        for (int p = 0; p < 16; ++p)
+            for (int h : {p / 8, 2}) {
+                low[h] = std::min(low[h], std::min(column(p).first, column(p).second));
+                high[h] = std::max(high[h], std::max(column(p).first, column(p).second));
+            }
+        if (high[0] - low[0] >= window || high[1] - low[1] >= window)
+            return false;
+        const bool one = high[2] - low[2] < window;
+        for (int h = 0; h < 2; ++h) {
+            const uint32_t start = one ? low[2] : low[h];
+            group.starts[h] = (int32_t)(start / 4);
+            for (int p = 8 * h; p < 8 * h + 8; ++p) {
+                const BilinearColumn& c = column(p);
+                group.picks[4 * p] = (uint8_t)(c.first - start);
+                group.picks[4 * p + 1] = 0;
+                group.picks[4 * p + 2] = (uint8_t)(c.second - start);
+                group.picks[4 * p + 3] = 0;
+                group.weights[2 * p] = c.weights[0];
+                group.weights[2 * p + 1] = c.weights[1];
+            }
+        }
+    }
+    return true;
+}
+
+ScaledRowKernels scaledRowPlainKernels()
+{
+    return {mixRowsPlain, mixColumnsPlain, mixColumnsPlain, pointColumnsPlain, nullptr};
+}
 
 bool scaledRowWideKernels(ScaledRowKernels& kernels)
 {
 #if SCALED_ROWS_WIDE
     if (__builtin_cpu_supports("avx2")) {
-        kernels = {mixRowsWide, mixColumnsWide<false>, mixColumnsWide<true>, pointColumnsWide};
+        kernels = {mixRowsWide, mixColumnsWide<false>, mixColumnsWide<true>, pointColumnsWide, nullptr};
         return true;
     }
 #endif
@@ -263,6 +386,8 @@ bool scaledRowWidestKernels(ScaledRowKernels& kernels)
         kernels.columns = mixColumnsWidest<false>;
         kernels.adjacentColumns = mixColumnsWidest<true>;
         kernels.points = pointColumnsWidest;
+        if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni"))
+            kernels.groups = mixGroupsWidest;
         return true;
     }
 #endif

@@ -22,6 +22,7 @@ enum class Cover {
     ReadInBetween, // the screen is copied into a target between the mark and the picture
     KeptTarget, // a render target drawn every frame, unchanged, over the whole screen
     KeptTargetTurnsClear, // the same, part of it cleared to transparent in frame 5
+    BesideASmaller, // the opaque picture over the mark drawn after a smaller one beside it
 };
 
 struct Expected {
@@ -113,6 +114,10 @@ protected:
         case Cover::Whole:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
+        case Cover::BesideASmaller:
+            drawSprite(opaque, {0, 0, 8, 8}, 24, 6);
+            drawPicture(opaque, 0xFFFFFFFF, true);
+            break;
         case Cover::InPart:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
@@ -195,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Covers, FrameCoverTest,
         Expected{Cover::AlphaBelow255, "AlphaBelow255", false}, Expected{Cover::Faded, "Faded", false},
         Expected{Cover::BlendingOff, "BlendingOff", true}, Expected{Cover::ReadInBetween, "ReadInBetween", false},
         Expected{Cover::KeptTarget, "KeptTarget", true},
-        Expected{Cover::KeptTargetTurnsClear, "KeptTargetTurnsClear", false}),
+        Expected{Cover::KeptTargetTurnsClear, "KeptTargetTurnsClear", false},
+        Expected{Cover::BesideASmaller, "BesideASmaller", true}),
     [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
 
 } // namespace

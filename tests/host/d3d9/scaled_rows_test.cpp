@@ -126,6 +126,90 @@ TEST_P(ScaledRowsTest, WidePointColumnsGiveThePlainTexels)
     }
 }
 
+// Rows scaled by a quarter (each eight pixels' texels just fitting in 32,
+// the sixteen's in two windows), a half (the sixteen's in one) up to a
+// magnification, side by side and mirrored, a texel repeated, every weight,
+// ending on the row's last texel (the windows run past it), at lengths
+// around the group's 16: the one-pass mix gives the two passes' bytes and
+// writes no pixel past the count.
+TEST_P(ScaledRowsTest, OnePassMixGivesTheTwoPassBytes)
+{
+    if (!wide.groups)
+        GTEST_SKIP() << "no one-pass form";
+    struct Row {
+        const char* name;
+        double step; // texels a pixel
+        bool mirrored;
+        bool oneTexel; // both taps on texel 0
+    };
+    const Row rows[] = {{"a quarter", 4.0, false, false}, {"a third", 3.0, false, false},
+        {"mirrored quarter", 4.0, true, false}, {"a half", 2.0, false, false}, {"just over a half", 1.9, false, false},
+        {"three quarters", 4.0 / 3, false, false}, {"unscaled", 1.0, false, false}, {"magnified", 0.37, false, false},
+        {"mirrored half", 2.0, true, false}, {"mirrored", 1.25, true, false}, {"one texel", 1.0, false, true}};
+    uint32_t seed = 23;
+    for (const Row& r : rows)
+        for (int count : {1, 2, 15, 16, 17, 31, 32, 33, 67})
+            for (uint32_t below : {0u, 129u, 256u}) {
+                SCOPED_TRACE(testing::Message() << r.name << ", " << count << " pixels, below " << below);
+                std::vector<BilinearColumn> columns(count);
+                uint32_t last = 0;
+                for (int j = 0; j < count; ++j) {
+                    const double u = (r.mirrored ? count - 1 - j : j) * r.step;
+                    const uint32_t first = r.oneTexel ? 0 : (uint32_t)u, second = r.oneTexel ? 0 : first + 1;
+                    const int16_t weight = (int16_t)((j * 37 + (int)below) % 257);
+                    columns[j] = {4 * first, 4 * second, {(int16_t)(256 - weight), weight}};
+                    last = std::max(last, second);
+                }
+                const int reach = (int)last + 1;
+                std::vector<uint32_t> above(reach), beneath(reach);
+                for (int i = 0; i < reach; ++i) {
+                    above[i] = i % 5 == 0 ? 0xFFFFFFFFu : nextRandom(seed);
+                    beneath[i] = i % 3 == 0 ? 0x00FF00FFu : nextRandom(seed);
+                }
+                std::vector<int16_t> mixed(4 * reach);
+                std::vector<uint32_t> expected(count + 16, 0x5A5A5A5Au), got(count + 16, 0x5A5A5A5Au);
+                plain.rows(mixed.data(), above.data(), beneath.data(), reach, below);
+                plain.columns(expected.data(), mixed.data(), columns.data(), count);
+                std::vector<BilinearGroup> groups((count + 15) / 16);
+                ASSERT_TRUE(bilinearGroups(groups.data(), columns.data(), count));
+                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count, 0);
+                EXPECT_EQ(expected, got);
+                // Every pixel's alpha set, as for a picture without alpha.
+                for (int j = 0; j < count; ++j)
+                    expected[j] |= 0xFF000000u;
+                wide.groups(got.data(), above.data(), beneath.data(), reach, below, groups.data(), count, 0xFF000000u);
+                EXPECT_EQ(expected, got);
+            }
+}
+
+// The texels of each eight pixels may spread over 32 side by side, not 33;
+// the pixels past the count of the last group take no part.
+TEST(BilinearGroupsTest, TakesEightPixelsTexelsWithin32OfEachOther)
+{
+    struct Case {
+        uint32_t firstTexel, lastTexel; // of pixels 0 and 7 (both their taps)
+        int count;
+        bool fits;
+    };
+    const Case cases[] = {{0, 31, 16, true}, {0, 32, 16, false}, {40, 71, 16, true}, {71, 40, 16, true},
+        {71, 39, 16, false}, {5, 100, 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstTexel << " .. " << c.lastTexel << ", " << c.count << " pixels");
+        std::vector<BilinearColumn> columns(32, BilinearColumn{4 * c.firstTexel, 4 * c.firstTexel, {256, 0}});
+        columns[7] = {4 * c.lastTexel, 4 * c.lastTexel, {0, 256}};
+        // The second eight far off, and a second group side by side.
+        for (int j = 8; j < 16; ++j)
+            columns[j] = {4 * 500, 4 * 501, {128, 128}};
+        for (int j = 16; j < 32; ++j)
+            columns[j] = {4 * (uint32_t)j, 4 * (uint32_t)j + 4, {128, 128}};
+        std::vector<BilinearGroup> groups(2);
+        EXPECT_EQ(c.fits, bilinearGroups(groups.data(), columns.data(), c.count));
+        if (c.count == 16) {
+            EXPECT_EQ(c.fits, bilinearGroups(groups.data(), columns.data(), 32));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(VectorForms, ScaledRowsTest,
     testing::Values(VectorForms{"256-bit", scaledRowWideKernels}, VectorForms{"512-bit", scaledRowWidestKernels}),
     [](const testing::TestParamInfo<VectorForms>& info) { return info.index == 0 ? "Wide" : "Widest"; });
@@ -161,7 +245,14 @@ struct BilinearQuad {
     float u0, v0, u1, v1;           // texture rectangle
     bool wrap;
     bool fade; // half transparent over the target
+    // Opaque texels but for the edge ones, blended over the target, the
+    // pixels that read only opaque ones known.
+    bool opaqueInside = false;
 };
+
+RasterState quadState(const BilinearQuad& q) { return linearQuadState(q.wrap, q.fade || q.opaqueInside); }
+
+uint32_t quadColour(const BilinearQuad& q) { return q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu; }
 
 const int TargetWidth = 320;
 const int TargetHeight = 24;
@@ -204,8 +295,13 @@ std::vector<uint32_t> texture(const BilinearQuad& q)
 {
     std::vector<uint32_t> t((size_t)q.textureWidth * q.textureHeight);
     uint32_t seed = 17;
-    for (size_t i = 0; i < t.size(); ++i)
+    for (size_t i = 0; i < t.size(); ++i) {
         t[i] = i % 5 == 0 ? 0xFFFFFFFFu : i % 7 == 0 ? 0xFF00FF00u : nextRandom(seed);
+        const int x = (int)(i % q.textureWidth), y = (int)(i / q.textureWidth);
+        const bool edge = x == 0 || y == 0 || x == q.textureWidth - 1 || y == q.textureHeight - 1;
+        if (q.opaqueInside)
+            t[i] = (t[i] & 0xFFFFFF) | (edge ? 0x40000000u : 0xFF000000u);
+    }
     return t;
 }
 
@@ -214,10 +310,31 @@ std::vector<uint32_t> drawn(const BilinearQuad& q, const std::vector<uint32_t>& 
     std::vector<uint32_t> pixels((size_t)TargetWidth * TargetHeight, 0xFF808080u);
     RasterTarget target{pixels.data(), TargetWidth, TargetHeight, 0, 0, TargetWidth, TargetHeight};
     RasterTexture raster{t.data(), q.textureWidth, q.textureHeight, nullptr, {}, false, 0};
-    const uint32_t colour = q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu;
+    const uint32_t colour = quadColour(q);
+    RasterState state = quadState(q);
+    if (q.opaqueInside) {
+        // The pixels whose taps (either way) miss the edge texels.
+        const double uScale = ((double)q.u1 - q.u0) * q.textureWidth / ((double)q.right - q.left);
+        const double vScale = ((double)q.v1 - q.v0) * q.textureHeight / ((double)q.bottom - q.top);
+        auto inside = [](double t, int n) {
+            const Tap tap = tapAt(t, n, false);
+            return tap.first > 0 && tap.second < n - 1;
+        };
+        state.opaqueLeft = state.opaqueTop = TargetWidth;
+        for (int x = 0; x < TargetWidth; ++x)
+            if (inside((double)q.u0 * q.textureWidth + ((double)x - q.left) * uScale, q.textureWidth)) {
+                state.opaqueLeft = std::min(state.opaqueLeft, x);
+                state.opaqueRight = x + 1;
+            }
+        for (int y = 0; y < TargetHeight; ++y)
+            if (inside((double)q.v0 * q.textureHeight + ((double)y - q.top) * vScale, q.textureHeight)) {
+                state.opaqueTop = std::min(state.opaqueTop, y);
+                state.opaqueBottom = y + 1;
+            }
+    }
     const RasterVertex v[4] = {{q.left, q.top, 1, q.u0, q.v0, colour}, {q.right, q.top, 1, q.u1, q.v0, colour},
         {q.left, q.bottom, 1, q.u0, q.v1, colour}, {q.right, q.bottom, 1, q.u1, q.v1, colour}};
-    rasterQuad(target, raster, linearQuadState(q.wrap, q.fade), v);
+    rasterQuad(target, raster, state, v);
     return pixels;
 }
 
@@ -237,7 +354,7 @@ std::vector<uint32_t> expected(const BilinearQuad& q, const std::vector<uint32_t
                 tapAt((double)q.u0 * q.textureWidth + ((double)x - left) * uScale, q.textureWidth, q.wrap), ty);
         if (colFirst < colEnd)
             blendSpan(pixels.data() + (size_t)y * TargetWidth + colFirst, row.data(), colEnd - colFirst, 0,
-                q.fade ? 0x80FFFFFFu : 0xFFFFFFFFu, linearQuadState(q.wrap, q.fade).blend);
+                quadColour(q), quadState(q).blend);
     }
     return pixels;
 }
@@ -260,13 +377,24 @@ TEST(BilinearRectangleTest, EveryPixelMixesItsOwnFourTexels)
         {1, 9, 0, 0, 4, 3, 0, 0, 1, 1, false, false},             // one texel wide
         {2, 9, 0, 0, 1, 3, 0, 0, 1, 1, false, false},             // two texels to one pixel
         {3, 9, 0, 0, 5, 3, 0, 0, 1, 1, true, false},              // magnified across, wrapping
+        // Blended at the edges, written directly inside (or blended as
+        // opaque, fading): minified, by under a half, magnified, cut by the
+        // target's edges, mirrored.
+        {120, 12, 0, 0, 100, 10, 0, 0, 1, 1, false, false, true},
+        {120, 12, 0, 0, 100, 10, 0, 0, 1, 1, false, true, true},
+        {300, 10, 0, 0, 90, 8, 0, 0, 1, 1, false, true, true},
+        {300, 10, 0, 0, 90, 8, 0, 0, 1, 1, false, false, true},
+        {90, 10, 5.5f, 0, 170, 20, 0, 0, 1, 1, false, false, true},
+        {400, 40, -30, -4, 350, 30, 0, 0, 1, 1, false, false, true},
+        {120, 12, 0, 0, 100, 10, 1, 0, 0, 1, false, false, true},
     };
     for (int width = 1; width <= 67; ++width)
         cases.push_back({67, 9, 3, 0, (float)(3 + width), 6, 0, 0, 1, 1, false, width % 3 == 0});
     for (const BilinearQuad& q : cases) {
         SCOPED_TRACE(testing::Message() << q.textureWidth << " x " << q.textureHeight << " texels to " << q.left
                                         << ", " << q.top << " .. " << q.right << ", " << q.bottom << ", u " << q.u0
-                                        << " .. " << q.u1 << (q.wrap ? ", wrapping" : "") << (q.fade ? ", fading" : ""));
+                                        << " .. " << q.u1 << (q.wrap ? ", wrapping" : "") << (q.fade ? ", fading" : "")
+                                        << (q.opaqueInside ? ", opaque inside" : ""));
         const std::vector<uint32_t> t = texture(q);
         EXPECT_EQ(expected(q, t), drawn(q, t));
     }
