@@ -125,7 +125,8 @@ const Case cases[] = {
     {"WholeChange", Before::Nothing, {0, 0, width, height}, true},
     {"ExposedWindowDrawnWhole", Before::Exposed, {5, 7, 12, 11}, true},
     {"ExposedWindowUnchangedFrameDrawnWhole", Before::Exposed, {0, 0, 0, 0}, true},
-    {"AfterAMoviesFrameDrawnWhole", Before::ChildShown, {5, 7, 12, 11}, true},
+    {"ChangeAfterAMovieDrawnWhole", Before::ChildShown, {5, 7, 12, 11}, true},
+    {"UnchangedFrameAfterAMovieDrawnWhole", Before::ChildShown, {0, 0, 0, 0}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SdlPresentTest, testing::ValuesIn(cases),
