@@ -96,7 +96,8 @@ TEST_P(SdlPresentTest, WindowShowsTheLastFrame)
     }
     // What the window holds outside the change, were it not drawn again.
     for (int y = 0; y < height; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch);
+        uint8_t* bytes = static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch;
+        uint32_t* row = reinterpret_cast<uint32_t*>(bytes);
         std::fill(row, row + width, scribble);
     }
     if (c.before == Before::Exposed)
