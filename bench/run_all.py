@@ -3,7 +3,7 @@
 figure: the idle loop (median of five runs of 5 s, against its goal), the
 renderer against pixman and the text outline against the direct filter
 (Google Benchmark's ratio counters; medians where a bench repeats),
-transition frames against a plain frame (medians of five), skip mode in pages
+transition frames against a plain frame (medians of seven), skip mode in pages
 a second of work against a still frame of the same screen and as the player
 sees it (medians of five), the start to the first picture against a minimal
 SDL program (medians of five), and the resident size over 60 s of play and of

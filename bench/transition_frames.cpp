@@ -4,7 +4,9 @@
 // one transition of every drawing technique (cross-fade, wipe, slide, halves,
 // strips, tiles, the middle opening, mosaic, the zooms) and of the flash and
 // the shake. Each figure is the mean frame time over the effect against the
-// plain frame's; the median of five runs is printed (the machine is shared).
+// plain frame's; the median of seven runs is printed. The machine is shared:
+// its load changes from one tenth of a second to the next, so the plain
+// frames each run is measured against are played just before and after it.
 //
 // usage: transition_frames [ID]   (ID: run only that transition, "flash",
 // "shake" or "plain" frames, many times over, for a profiler)
@@ -153,20 +155,20 @@ int main(int argc, char** argv)
             total += bench.run(only);
         std::printf("%s: %.3f ms a frame\n", argv[1], total / 100 * 1000);
     } else {
-        std::vector<double> plain;
-        std::vector<std::vector<double>> times(EffectCount), ratios(EffectCount);
-        for (int round = 0; round < 5; ++round) {
-            const double before = bench.plain(60);
-            for (int i = 0; i < EffectCount; ++i)
+        const int rounds = 7;
+        std::vector<std::vector<double>> times(EffectCount), plain(EffectCount), ratios(EffectCount);
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < EffectCount; ++i) {
+                const double before = bench.plain(30);
                 times[i].push_back(bench.run(Effects[i]));
-            plain.push_back((before + bench.plain(60)) / 2);
-            for (int i = 0; i < EffectCount; ++i)
-                ratios[i].push_back(times[i].back() / plain.back());
+                plain[i].push_back((before + bench.plain(30)) / 2);
+                ratios[i].push_back(times[i].back() / plain[i].back());
+            }
         }
         for (int i = 0; i < EffectCount; ++i) {
             const std::string label = std::string("transition frame, ") + Effects[i].label;
-            std::printf("%-50s %6.2f x a plain frame (median of 5; goal <= 2; %.2f ms, plain %.2f ms)\n",
-                        label.c_str(), median(ratios[i]), median(times[i]) * 1000, median(plain) * 1000);
+            std::printf("%-50s %6.2f x a plain frame (median of %d; goal <= 2; %.2f ms, plain %.2f ms)\n",
+                        label.c_str(), median(ratios[i]), rounds, median(times[i]) * 1000, median(plain[i]) * 1000);
         }
     }
     return 0;

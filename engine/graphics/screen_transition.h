@@ -87,6 +87,8 @@ public:
     uint32_t timerStart = 0;
     uint32_t timerDuration = 0;
     static constexpr int32_t mosaicStale = -1;
+    // The old screen was just captured and still holds that picture.
+    static constexpr int32_t mosaicCaptured = -2;
     int32_t mosaicBlock = mosaicStale;
 
 private:

@@ -44,9 +44,9 @@ int GameSystem::startTransition()
     transition.buildEffect(frameTime);
     if (transition.drawMode == ScreenTransition::DrawMosaicOld) {
         RenderTarget& old = renderer.renderTargets[1 - transition.bufferIndex];
-        if (fitsPixelBuffers(old, transition))
-            old.readPixels(renderer.graphics.device, &transition.pixelsOld, 0);
-        transition.mosaicBlock = ScreenTransition::mosaicStale;
+        const int captured =
+            fitsPixelBuffers(old, transition) && old.readPixels(renderer.graphics.device, &transition.pixelsOld, 0);
+        transition.mosaicBlock = captured ? ScreenTransition::mosaicCaptured : ScreenTransition::mosaicStale;
     }
     return 1;
 }
@@ -118,8 +118,10 @@ int GameSystem::drawTransition()
         drawSpriteRenderTarget(fresh, screen);
         RenderTarget& target = renderer.renderTargets[old];
         // Nothing else draws into the old screen: it keeps its picture until
-        // the block size changes.
-        if (!t.mosaicCurrent(t.timerValue) && fitsPixelBuffers(target, t) && t.mosaic(t.timerValue))
+        // the block size changes. Below block 2 the mosaic is the captured
+        // picture, which it holds until the first larger block.
+        const bool captured = t.timerValue < 2 && t.mosaicBlock == ScreenTransition::mosaicCaptured;
+        if (!captured && !t.mosaicCurrent(t.timerValue) && fitsPixelBuffers(target, t) && t.mosaic(t.timerValue))
             target.writePixels(renderer.graphics.device, t.pixelsWork);
         drawSpriteRenderTarget(old, first);
         break;

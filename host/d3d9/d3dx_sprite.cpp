@@ -94,6 +94,11 @@ HRESULT ID3DXSprite::DrawTransform(IDirect3DTexture9* texture, const RECT* sourc
         return D3DERR_INVALIDCALL;
     SoftSurface* level = soft(texture)->levels[0];
     RECT r = sourceRect ? *sourceRect : RECT{0, 0, (LONG)level->width, (LONG)level->height};
+    // An empty rectangle puts its corners on one line whatever the
+    // transform: it covers no pixel (the pieces of an effect before they
+    // start are many).
+    if (r.right == r.left || r.bottom == r.top)
+        return D3D_OK;
     RasterTarget target;
     RasterTexture tex;
     RasterState state;

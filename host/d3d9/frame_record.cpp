@@ -9,6 +9,7 @@
 #include "host/d3d9/host_state.h"
 #include "host/d3d9/pixel_formats.h"
 #include "host/d3d9/soft_objects.h"
+#include "host/d3d9/whole_numbers.h"
 
 namespace {
 
@@ -382,15 +383,15 @@ FrameRect drawBounds(const RasterVertex* v, uint32_t count, const RasterTarget& 
     for (uint32_t i = 0; i < count; ++i) {
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             return clip;
-        minX = std::fmin(minX, v[i].x);
-        maxX = std::fmax(maxX, v[i].x);
-        minY = std::fmin(minY, v[i].y);
-        maxY = std::fmax(maxY, v[i].y);
+        minX = std::min(minX, (double)v[i].x);
+        maxX = std::max(maxX, (double)v[i].x);
+        minY = std::min(minY, (double)v[i].y);
+        maxY = std::max(maxY, (double)v[i].y);
     }
     if (!(maxX - minX < 1e7 && maxY - minY < 1e7) || std::fabs(minX) > 1e7 || std::fabs(minY) > 1e7)
         return clip;
-    FrameRect box = {(int)std::floor(minX) - 1, (int)std::floor(minY) - 1, (int)std::ceil(maxX) + 2,
-        (int)std::ceil(maxY) + 2};
+    FrameRect box = {(int)floorWhole(minX) - 1, (int)floorWhole(minY) - 1, (int)ceilWhole(maxX) + 2,
+        (int)ceilWhole(maxY) + 2};
     return intersect(box, clip);
 }
 
@@ -453,7 +454,10 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
 {
-    softPixelsWritten(target, false);
+    if (colour >> 24 == 255)
+        softOpaqueWritten(target, rect);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
     c.target = useTarget(d, target);
@@ -464,7 +468,11 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
 
 void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurface* target, FrameRect to)
 {
-    softPixelsWritten(target, false);
+    // A copy reads only `from` (a stretch samples the nearest texel).
+    if (softCopiedTexelsOpaque(source, from))
+        softOpaqueWritten(target, to);
+    else
+        softPixelsWritten(target, false);
     FrameCommand c{};
     c.kind = FrameCommandKind::Copy;
     c.target = useTarget(d, target);

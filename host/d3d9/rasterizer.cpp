@@ -8,6 +8,7 @@
 
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/scaled_rows.h"
+#include "host/d3d9/whole_numbers.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ template <typename T> Scratch<T>& scratch()
     return s;
 }
 
-double snap(float v) { return std::nearbyint((double)v * subpixels) / subpixels; }
+double snap(float v) { return roundWhole((double)v * subpixels) / subpixels; }
 
 bool culled(double area2, DWORD cullMode)
 {
@@ -452,10 +453,12 @@ bool rectangleShape(const RasterTarget& target, const RasterTexture& texture, co
         if (v[i].colour != v[0].colour || std::fabs(v[i].rhw - v[0].rhw) > 1e-6f * std::fabs(v[0].rhw))
             return false;
     }
-    double left = std::fmin(std::fmin(x[0], x[1]), std::fmin(x[2], x[3]));
-    double right = std::fmax(std::fmax(x[0], x[1]), std::fmax(x[2], x[3]));
-    double top = std::fmin(std::fmin(y[0], y[1]), std::fmin(y[2], y[3]));
-    double bottom = std::fmax(std::fmax(y[0], y[1]), std::fmax(y[2], y[3]));
+    // Finite and inside the limit: no NaN for std::min and std::max, and
+    // whole numbers in range.
+    double left = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    double right = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    double top = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    double bottom = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
     if (left == right || top == bottom)
         return false;
     int corner[4] = {-1, -1, -1, -1}; // top-left, top-right, bottom-left, bottom-right
@@ -472,10 +475,10 @@ bool rectangleShape(const RasterTarget& target, const RasterTexture& texture, co
         return false;
     double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     out.culled = culled(area2, state.cullMode);
-    out.colFirst = std::max<int64_t>((int64_t)std::ceil(left), target.clipLeft);
-    out.colEnd = std::min<int64_t>((int64_t)std::ceil(right), target.clipRight);
-    out.rowFirst = std::max<int64_t>((int64_t)std::ceil(top), target.clipTop);
-    out.rowEnd = std::min<int64_t>((int64_t)std::ceil(bottom), target.clipBottom);
+    out.colFirst = std::max<int64_t>(ceilWhole(left), target.clipLeft);
+    out.colEnd = std::min<int64_t>(ceilWhole(right), target.clipRight);
+    out.rowFirst = std::max<int64_t>(ceilWhole(top), target.clipTop);
+    out.rowEnd = std::min<int64_t>(ceilWhole(bottom), target.clipBottom);
     out.colour = tl.colour | state.diffuseOr;
     double uScale = ((double)tr.u - tl.u) * texture.width / (right - left);
     double vScale = ((double)bl.v - tl.v) * texture.height / (bottom - top);

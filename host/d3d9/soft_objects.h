@@ -134,6 +134,9 @@ bool softFormatIsColour(D3DFORMAT format);
 uint32_t softOpaqueMask(D3DFORMAT format);
 // byLock: the application wrote them, a later draw may scan them.
 void softPixelsWritten(SoftSurface* surface, bool byLock);
+// A pending clear or copy writes the surface and leaves `area` opaque: draws
+// recorded after it read those texels as opaque.
+void softOpaqueWritten(SoftSurface* surface, const FrameRect& area);
 // The application wrote rows [top, bottom) only: a later scan reads just those.
 void softRowsWritten(SoftSurface* surface, UINT top, UINT bottom);
 // Scans the pixels once after a change; false / null when not scanned.
@@ -142,6 +145,9 @@ bool softSurfaceOpaque(SoftSurface* surface);
 // written by drawing that a few draws have read since, with no write
 // pending, are looked at (a screen target kept while a transition draws it).
 bool softTexelsOpaque(SoftSurface* surface, const FrameRect& area);
+// The same for the texels a copy reads: those of `area` are looked at at once
+// (unless a write is pending), and the whole surface is never scanned.
+bool softCopiedTexelsOpaque(SoftSurface* surface, const FrameRect& area);
 // A draw from the surface is recorded.
 void softDrawnFrom(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);

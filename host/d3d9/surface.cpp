@@ -177,6 +177,13 @@ void softPixelsWritten(SoftSurface* s, bool byLock)
     s->rescanBottom = s->height;
 }
 
+void softOpaqueWritten(SoftSurface* s, const FrameRect& area)
+{
+    softPixelsWritten(s, false);
+    s->opaqueArea = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, (int)s->width),
+        std::min(area.bottom, (int)s->height)};
+}
+
 void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
 {
     forgetAlpha(s);
@@ -399,26 +406,31 @@ FrameRect grown(const SoftSurface* s, FrameRect r)
     return r;
 }
 
-} // namespace
-
-bool softTexelsOpaque(SoftSurface* s, const FrameRect& area)
+// A draw scans the whole surface once after a change and looks at the area
+// only once a few draws read it; a copy, which reads every texel of its area
+// anyway, looks at just that at once.
+bool texelsOpaque(SoftSurface* s, const FrameRect& area, bool copied)
 {
     if (area.left < 0 || area.top < 0 || area.right > (int)s->width || area.bottom > (int)s->height)
         return false;
-    if (area.left >= area.right || area.top >= area.bottom || softSurfaceOpaque(s))
+    if (area.left >= area.right || area.top >= area.bottom || softOpaqueMask(s->format) != 0)
         return true;
-    if (const TexelSpan* spans = softSurfaceSpans(s)) {
-        for (int y = area.top; y < area.bottom; ++y)
-            if (spans[y].opaqueFirst > area.left || spans[y].opaqueEnd < area.right)
-                return false;
-        return true;
+    if (!copied || s->summary == PixelSummary::Known) {
+        if (softSurfaceOpaque(s))
+            return true;
+        if (const TexelSpan* spans = softSurfaceSpans(s)) {
+            for (int y = area.top; y < area.bottom; ++y)
+                if (spans[y].opaqueFirst > area.left || spans[y].opaqueEnd < area.right)
+                    return false;
+            return true;
+        }
     }
     const FrameRect& known = s->opaqueArea;
     if (area.left >= known.left && area.top >= known.top && area.right <= known.right && area.bottom <= known.bottom)
         return true;
     if (s->clearX >= area.left && s->clearX < area.right && s->clearY >= area.top && s->clearY < area.bottom)
         return false;
-    if (s->drawsUnwritten < drawsBeforeLook || (s->device && s->writeStamp == s->device->frames.stamp))
+    if ((!copied && s->drawsUnwritten < drawsBeforeLook) || (s->device && s->writeStamp == s->device->frames.stamp))
         return false;
     // Only what lies outside the opaque area known is looked at.
     const FrameRect in = {std::max(area.left, known.left), std::max(area.top, known.top),
@@ -445,6 +457,12 @@ bool softTexelsOpaque(SoftSurface* s, const FrameRect& area)
         s->opaqueArea = more;
     return true;
 }
+
+} // namespace
+
+bool softTexelsOpaque(SoftSurface* s, const FrameRect& area) { return texelsOpaque(s, area, false); }
+
+bool softCopiedTexelsOpaque(SoftSurface* s, const FrameRect& area) { return texelsOpaque(s, area, true); }
 
 void softDrawnFrom(SoftSurface* s)
 {

@@ -23,6 +23,11 @@ enum class Cover {
     KeptTarget, // a render target drawn every frame, unchanged, over the whole screen
     KeptTargetTurnsClear, // the same, part of it cleared to transparent in frame 5
     BesideASmaller, // the opaque picture over the mark drawn after a smaller one beside it
+    ClearedTarget, // a render target cleared opaque every frame and drawn over the whole screen
+    ClearedHalfClear, // the same, cleared to alpha 0x80
+    CopiedTarget, // a render target copied every frame from opaque pixels, drawn over the whole screen
+    CopiedHalfClear, // the same, a texel over the mark half transparent
+    EmptyMark, // the mark drawn from an empty rectangle of its texture, nothing over it
 };
 
 struct Expected {
@@ -43,6 +48,7 @@ protected:
     IDirect3DTexture9* mark = nullptr;
     IDirect3DTexture9* kept = nullptr;
     IDirect3DSurface9* keptSurface = nullptr;
+    IDirect3DSurface9* copySource = nullptr;
 
     // Texels of every alpha when `anyAlpha`, else opaque but for `clear`
     // texels of alpha 0x80 at (6, 6).
@@ -93,12 +99,44 @@ protected:
         ASSERT_EQ(device->SetRenderTarget(0, backBuffer()), D3D_OK);
     }
 
+    // The system-memory pixels the copied target is made of: opaque, but for
+    // a texel over the mark when `halfClear`.
+    void makeCopySource(bool halfClear)
+    {
+        ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copySource, nullptr),
+            D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(copySource->LockRect(&locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t alpha = halfClear && x == 9 && y == 9 ? 0x80 : 0xFF;
+                ((uint32_t*)((uint8_t*)locked.pBits + y * locked.Pitch))[x] = alpha << 24 | (uint32_t)(x * 5 + y * 77);
+            }
+        copySource->UnlockRect();
+    }
+
+    // The kept target made again this frame, by a clear or a copy.
+    void remakeKept(Cover cover)
+    {
+        ASSERT_EQ(device->SetRenderTarget(0, keptSurface), D3D_OK);
+        if (cover == Cover::ClearedTarget || cover == Cover::ClearedHalfClear) {
+            const D3DCOLOR colour = cover == Cover::ClearedTarget ? 0xFF607080 : 0x80607080;
+            ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 0, 0), D3D_OK);
+        } else {
+            ASSERT_EQ(device->UpdateSurface(copySource, nullptr, keptSurface, nullptr), D3D_OK);
+        }
+        ASSERT_EQ(device->SetRenderTarget(0, backBuffer()), D3D_OK);
+    }
+
     void playFrame(Cover cover, int k, HWND window, Played& out)
     {
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0), D3D_OK);
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         if ((cover == Cover::KeptTarget || cover == Cover::KeptTargetTurnsClear) && k == 0)
             fillKept();
+        if (cover == Cover::ClearedTarget || cover == Cover::ClearedHalfClear || cover == Cover::CopiedTarget
+            || cover == Cover::CopiedHalfClear)
+            remakeKept(cover);
         if (cover == Cover::KeptTargetTurnsClear && k == 5) {
             ASSERT_EQ(device->SetRenderTarget(0, keptSurface), D3D_OK);
             const D3DRECT part = {6, 6, 12, 10};
@@ -109,8 +147,10 @@ protected:
         // right edge for InPart, under its half-transparent texel at
         // (10, 10) for AlphaBelow255).
         const float x = (cover == Cover::InPart ? 16.0f : 6.0f) + (float)(k % 3);
-        drawSprite(mark, {0, 0, 6, 4}, x, 8);
+        drawSprite(mark, {0, 0, cover == Cover::EmptyMark ? 0 : 6, 4}, x, 8);
         switch (cover) {
+        case Cover::EmptyMark:
+            break;
         case Cover::Whole:
             drawPicture(opaque, 0xFFFFFFFF, true);
             break;
@@ -140,6 +180,10 @@ protected:
         }
         case Cover::KeptTarget:
         case Cover::KeptTargetTurnsClear:
+        case Cover::ClearedTarget:
+        case Cover::ClearedHalfClear:
+        case Cover::CopiedTarget:
+        case Cover::CopiedHalfClear:
             drawSprite(kept, {0, 0, (LONG)screenWidth, (LONG)screenHeight}, 0, 0);
             break;
         }
@@ -160,8 +204,11 @@ protected:
                       nullptr),
             D3D_OK);
         EXPECT_EQ(kept->GetSurfaceLevel(0, &keptSurface), D3D_OK);
+        if (cover == Cover::CopiedTarget || cover == Cover::CopiedHalfClear)
+            makeCopySource(cover == Cover::CopiedHalfClear);
         for (int k = 0; k < frameCount && !testing::Test::HasFatalFailure(); ++k)
             playFrame(cover, k, window.hwnd(), out);
+        drop(copySource);
         drop(keptSurface);
         drop(kept);
         drop(mark);
@@ -201,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Covers, FrameCoverTest,
         Expected{Cover::BlendingOff, "BlendingOff", true}, Expected{Cover::ReadInBetween, "ReadInBetween", false},
         Expected{Cover::KeptTarget, "KeptTarget", true},
         Expected{Cover::KeptTargetTurnsClear, "KeptTargetTurnsClear", false},
-        Expected{Cover::BesideASmaller, "BesideASmaller", true}),
+        Expected{Cover::BesideASmaller, "BesideASmaller", true},
+        Expected{Cover::ClearedTarget, "ClearedTarget", true},
+        Expected{Cover::ClearedHalfClear, "ClearedHalfClear", false},
+        Expected{Cover::CopiedTarget, "CopiedTarget", true}, Expected{Cover::CopiedHalfClear, "CopiedHalfClear", false},
+        Expected{Cover::EmptyMark, "EmptyMark", true}),
     [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
 
 } // namespace

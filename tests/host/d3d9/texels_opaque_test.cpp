@@ -1,6 +1,7 @@
 // Whether the texels of an area are opaque, for pixels written by drawing:
-// not known until a few draws read them unchanged, then always the truth,
-// whatever order the areas are asked in, and forgotten when they are written.
+// not known until a few draws read them unchanged (at once for a copy), then
+// always the truth, whatever order the areas are asked in, and forgotten when
+// they are written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,8 +52,9 @@ protected:
         return true;
     }
 
-    // Many areas, small and large, in an order that grows and moves them.
-    void askMany(uint32_t seed)
+    // Many areas, small and large, in an order that grows and moves them,
+    // asked for a draw or for a copy.
+    void askMany(uint32_t seed, bool copied = false)
     {
         for (int i = 0; i < 400; ++i) {
             seed = seed * 1103515245u + 12345u;
@@ -60,7 +62,7 @@ protected:
             const int right = left + 1 + (int)(seed >> 20) % (W - left);
             const int bottom = top + 1 + (int)(seed >> 26) % (H - top);
             const FrameRect r = {left, top, right, bottom};
-            ASSERT_EQ(softTexelsOpaque(s, r), truth(r)) << left << ", " << top << " - " << right << ", " << bottom;
+            ASSERT_EQ(copied ? softCopiedTexelsOpaque(s, r) : softTexelsOpaque(s, r), truth(r)) << left << ", " << top << " - " << right << ", " << bottom;
         }
     }
 };
@@ -78,6 +80,18 @@ TEST_F(TexelsOpaqueTest, EveryAreaAskedGetsTheTruth)
 {
     askMany(1);
     askMany(7);
+}
+
+// A copy reads every texel of its area: it need not wait for draws, and it
+// never scans the whole surface.
+TEST_F(TexelsOpaqueTest, ACopyGetsTheTruthAtOnce)
+{
+    softPixelsWritten(s, true);
+    askMany(11, true);
+    EXPECT_NE(s->summary, PixelSummary::Known) << "scanned";
+    at(8, 8) = 0x10FFFFFFu;
+    softPixelsWritten(s, true);
+    askMany(13, true);
 }
 
 TEST_F(TexelsOpaqueTest, AWriteForgetsWhatWasKnown)
