@@ -81,7 +81,9 @@ def event():
     c.draw("circle 330,360 330,400", "#141c34")
     c.draw("ellipse 450,480 44,100 0,360", "#141c34")
     c.draw("circle 450,358 450,400", "#141c34")
-    c.centred(0, 540, W, 40, "二人で見上げた夜空", 24, "#fff0c0")
+    # The caption in the top left corner: the message window lies over the
+    # bottom, and the view zoomed towards the moon shows the top right.
+    c.text(30, 24, "二人で見上げた夜空", 24, "#fff0c0")
     return c
 
 
@@ -195,6 +197,10 @@ def gallery(lit):
         c.rect(x - 4, y - 4, 208, 158, "#fff0b0" if lit else "#6a74b8", radius=6)
         c.args += ["(", *small.args, "-resize", "200x150!", ")", "-gravity", "NorthWest", "-geometry", "+%d+%d" % (x, y),
                    "-composite"]
+        if lit:
+            # An entry's button shows only its own rectangle of this picture,
+            # so the lit frame lies inside it.
+            c.rect(x + 2, y + 2, 196, 146, "none", "#fff0b0", radius=4, stroke_width=4)
         c.text(x, y + 160, title, 20, "#fff0c0" if lit else "#e8ecff")
     for i, label in enumerate(("音楽 1", "音楽 2", "音楽を止める", "戻る")):
         x, y = (60, 320 + i * 50) if i < 3 else (620, 300)

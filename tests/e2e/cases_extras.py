@@ -9,11 +9,12 @@ from cases_start import TEXT_AREA
 from harness import PAGE_TEXT, Game, Settings, Sound, different_pixels, wait_for
 
 # The menu's choices (demo/script/start.vsc), centred one under the other.
-MENU = {"scene": (400, 33), "map": (400, 91), "gallery": (400, 149), "chara": (400, 207)}
+MENU = {"scene": (400, 33), "map": (400, 91), "gallery": (400, 149), "chara": (400, 207), "cards": (400, 381)}
 STREET = (420, 360)          # a place of the map
 BAR = (100, 20)              # the top strip: the mode menu bar shows there
 BAR_SETTINGS = (605, 20)     # its settings button
 NIGHT_SET = (160, 165)       # the gallery's first picture set
+NIGHT_SET_EDGE, LIT_FRAME = (62, 200), (255, 240, 176)  # a spot of its frame, and the frame's colour when lit
 SCENE_REPLAY = (640, 165)    # its scene
 COUNTS = "520x40+40+200"     # the seen counts of the picture sets ("%2d/%2d")
 NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
@@ -21,6 +22,8 @@ NEXT_CHARACTER, NEXT_FACE = (760, 128), (760, 278)
 # colour of a selected entry; an unselected one is dark blue.
 SECOND_MUSIC, SELECTED = (70, 390), (200, 144, 48)
 FIRST_MUSIC, MUSIC_OFF = (70, 340), (160, 440)  # bgm_01's entry, and the entry that stops the music
+# The page's text in the colour of text not read before (start.vsc) and of text read.
+UNREAD, READ = (255, 224, 160), (200, 208, 255)
 
 
 def to_menu(game):
@@ -61,21 +64,16 @@ def case_extras(display):
     game.right_click()
     game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
 
-    # The scene, passed with Ctrl held (a click every frame) up to the menu's
-    # choices again, unlocks the night picture.
+    # The scene, passed, unlocks the night picture.
     game.click(400, 300)
-    game.click(*MENU["scene"])
-    game.display.xdotool("windowfocus", game.window)
-    game.display.xdotool("keydown", "ctrl")
-    try:
-        game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA, patience=120)
-    finally:
-        game.display.xdotool("keyup", "ctrl")
+    pass_scene(game)
     game.click(*MENU["gallery"])
     game.expect("gallery_unlocked_counts", crop=COUNTS)
     # The scene ended by fading the title music out: no entry is selected.
     if max(abs(a - b) for a, b in zip(game.pixel(*SECOND_MUSIC), SELECTED)) <= 40:
         raise AssertionError("the faded-out music still shows as playing")
+    game.move(*NIGHT_SET)
+    game.wait_colour(*NIGHT_SET_EDGE, LIT_FRAME, "the picture set lit under the pointer")
     game.click(*NIGHT_SET)
     game.expect("gallery_viewer_night")
     game.click(400, 300)
@@ -102,6 +100,37 @@ def case_extras(display):
     game.click(*NEXT_CHARACTER)
     game.click(*NEXT_FACE)
     game.expect("chara_viewer_sou_smile")
+    game.quit()
+
+
+def pass_scene(game):
+    """The scene, passed with Ctrl held (a click every frame), up to the
+    menu's choices again."""
+    game.click(*MENU["scene"])
+    game.display.xdotool("windowfocus", game.window)
+    game.display.xdotool("keydown", "ctrl")
+    try:
+        game.expect("menu_choices_read", allowed=10, crop=TEXT_AREA, patience=120)
+    finally:
+        game.display.xdotool("keyup", "ctrl")
+
+
+def case_cards_unread(display):
+    """The card game's first page, never shown before, is in the colour of
+    unread text also once the scene was played: the two scripts keep read
+    marks of their own."""
+    game = Game(display).start()
+    to_menu(game)
+    pass_scene(game)
+    game.click(*MENU["cards"])
+    game.wait_still(PAGE_TEXT)
+    colours = game.grid_reader((28, 430, 690, 120), 1)()
+    near = lambda colour: sum(1 for c in colours if max(abs(a - b) for a, b in zip(c, colour)) <= 30)
+    unread, read = near(UNREAD), near(READ)
+    print("pixels of the page's text: %d unread, %d read" % (unread, read))
+    if unread < 200 or read > unread // 10:
+        raise AssertionError("the card game's first page is not drawn as unread: %d unread, %d read pixels"
+                             % (unread, read))
     game.quit()
 
 
@@ -135,4 +164,4 @@ def case_music_room(display):
     game.quit()
 
 
-CASES = {"extras": case_extras, "music_room": case_music_room}
+CASES = {"extras": case_extras, "music_room": case_music_room, "cards_unread": case_cards_unread}

@@ -96,7 +96,8 @@ def case_name_dialog(display):
 def case_name_refused(display):
     """Names the dialog refuses (half-width letters, five characters) are
     answered with its box; once the box is closed the player types on in the
-    name box without clicking into it, and the name taken greets the hero."""
+    name box without clicking into it, and the name taken greets the hero;
+    back at the menu, she does not stay on it."""
     game = Game(display).start()
     to_menu(game)
     game.click(*NAME_CHOICE)
@@ -121,6 +122,9 @@ def case_name_refused(display):
     enter("ソウタ")
     wait_for(lambda: not display.windows("名前の入力"), "the dialog to take the name")
     game.expect("name_taken", allowed=10, crop=TEXT_AREA, masks=VOICE_BUTTON)
+    # Back at the menu, Mina of the name's page does not stay on it.
+    game.click(400, 300)
+    game.expect("menu_page_read", allowed=10, crop=TEXT_AREA)
     game.quit()
 
 

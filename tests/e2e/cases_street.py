@@ -42,6 +42,8 @@ def case_street(display):
         raise AssertionError("no lightning with the finishing effects off")
     # The rain never stands still: clicked until the night view's page does.
     wait_for(lambda: click_and_settle(game), "the night view's page")
+    # The picture's caption stands clear of the message window.
+    game.expect("night_view_page", allowed=40, crop=TEXT_AREA)
     game.advance()
     game.expect("night_view_zoomed", allowed=40, crop=TEXT_AREA)
     game.quit()
