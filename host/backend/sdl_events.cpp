@@ -93,10 +93,10 @@ void translate(const SDL_Event& sdl)
 
 void hostSdlPumpEvents()
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
     // The game loop asks ten times a frame: an empty ask reads nothing.
     if (!hostSdlApplyWindowChanges() && !hostSdlInputPending())
+        return;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_PumpEvents();
     SDL_Event events[16];

@@ -17,6 +17,10 @@ struct SdlSlot {
     SDL_Renderer* renderer;  // top-level only
     SDL_Texture* texture;    // this slot's last frame (a child draws into its parent)
     int textureWidth, textureHeight;
+    // Top-level: SDL's software renderer draws into the window's own surface,
+    // which keeps the picture between presents.
+    int software;
+    int drawnBy; // top-level: 1 + the slot whose frame the window shows, 0 none
     int dirty;
     // The window must be drawn again (exposed, moved, resized); else a frame
     // sends only its changed pixels, and an unchanged one nothing: the game
@@ -28,6 +32,7 @@ struct SdlSlot {
     int x, y, width, height;
 };
 SdlSlot slots[hostMaxWindows];  // zero-initialised
+int changesPending; // some slot may be dirty
 
 int topSlotOf(int slot)
 {
@@ -130,6 +135,15 @@ int apply(int slot)
     return 1;
 }
 
+SDL_Renderer* makeRenderer(SdlSlot& sdl)
+{
+    sdl.renderer = hostSdlCreateRenderer(sdl.window);
+    SDL_RendererInfo info = {};
+    sdl.software = sdl.renderer && SDL_GetRendererInfo(sdl.renderer, &info) == 0
+        && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return sdl.renderer;
+}
+
 void releaseTexture(SdlSlot& sdl)
 {
     if (sdl.texture)
@@ -142,6 +156,9 @@ void releaseTexture(SdlSlot& sdl)
 
 int hostSdlApplyWindowChanges()
 {
+    if (!changesPending)
+        return 0;
+    changesPending = 0;
     int changed = 0;
     for (int slot = 0; slot < hostMaxWindows; ++slot)
         changed |= apply(slot);
@@ -174,8 +191,9 @@ int hostSdlWindowCreated(int slot)
         return 0;
     // Made now, while the window is hidden: a GL renderer makes SDL create
     // the window anew, which a shown window would show.
-    sdl.renderer = hostSdlCreateRenderer(sdl.window);
+    makeRenderer(sdl);
     sdl.dirty = 1;
+    changesPending = 1;
     apply(slot);
     return 1;
 }
@@ -184,6 +202,9 @@ void hostSdlWindowDestroyed(int slot)
 {
     SdlSlot& sdl = slots[slot];
     releaseTexture(sdl);
+    for (SdlSlot& top : slots)
+        if (top.drawnBy == slot + 1)
+            top.drawnBy = 0;
     // A child's frame was drawn with its parent's renderer, which goes with the parent.
     if (sdl.renderer)
         SDL_DestroyRenderer(sdl.renderer);
@@ -195,6 +216,7 @@ void hostSdlWindowDestroyed(int slot)
 void hostSdlWindowChanged(int slot)
 {
     slots[slot].dirty = 1;
+    changesPending = 1;
     slots[slot].stale = 1;
 }
 
@@ -243,12 +265,12 @@ int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int heigh
         return 0;
     apply(top);
     SdlSlot& topSdl = slots[top];
-    if (topSdl.renderer == nullptr)
-        topSdl.renderer = hostSdlCreateRenderer(topSdl.window);
-    if (topSdl.renderer == nullptr)
+    if (topSdl.renderer == nullptr && makeRenderer(topSdl) == nullptr)
         return 0;
     SdlSlot& sdl = slots[slot];
-    if (sdl.stale || sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height)
+    // The window shows another slot's frame (a movie's, or none yet): all of it is drawn.
+    if (sdl.stale || topSdl.stale || topSdl.drawnBy != slot + 1 || sdl.texture == nullptr
+        || sdl.textureWidth != width || sdl.textureHeight != height)
         changed = RECT{0, 0, width, height};
     // A window whose picture did not change is left as it is.
     if (changed.left >= changed.right || changed.top >= changed.bottom)
@@ -285,11 +307,23 @@ int hostSdlPresentChanged(int slot, const uint32_t* pixels, int width, int heigh
         target.w = (int)((int64_t)record->width * picture.width / clientWidth);
         target.h = (int)((int64_t)record->height * picture.height / clientHeight);
     }
-    SDL_SetRenderDrawColor(topSdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(topSdl.renderer);
-    SDL_RenderCopy(topSdl.renderer, sdl.texture, nullptr, &target);
-    SDL_RenderPresent(topSdl.renderer);
+    const bool whole = area.x == 0 && area.y == 0 && area.w == width && area.h == height;
+    if (topSdl.software && !whole && target.w == width && target.h == height) {
+        // Drawn one to one into a surface that holds the rest of the
+        // picture: only the change is copied and sent to the screen.
+        SDL_Rect to = {target.x + area.x, target.y + area.y, area.w, area.h};
+        SDL_RenderCopy(topSdl.renderer, sdl.texture, &area, &to);
+        SDL_RenderFlush(topSdl.renderer);
+        if (SDL_UpdateWindowSurfaceRects(topSdl.window, &to, 1) != 0)
+            SDL_RenderPresent(topSdl.renderer);
+    } else {
+        SDL_SetRenderDrawColor(topSdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(topSdl.renderer);
+        SDL_RenderCopy(topSdl.renderer, sdl.texture, nullptr, &target);
+        SDL_RenderPresent(topSdl.renderer);
+    }
     hostNoteFirstPicture(pixels, width, height, pitchBytes);
-    sdl.stale = 0;
+    sdl.stale = topSdl.stale = 0;
+    topSdl.drawnBy = slot + 1;
     return 1;
 }
