@@ -91,6 +91,14 @@ uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const
     return bilinear(t, bilinearTap(tx, t.width, s.wrapU), bilinearTap(ty, t.height, s.wrapV));
 }
 
+// The pixels under row y from column x on, or null for the target's own.
+const uint32_t* underRow(const RasterTarget& t, int64_t y, int64_t x)
+{
+    if (!t.under)
+        return nullptr;
+    return t.under + (ptrdiff_t)(y + t.underY) * t.underPitch + (x + t.underX);
+}
+
 // Growable scratch rows; drawing happens on the main thread only.
 template <typename T> struct Scratch {
     T* items = nullptr;
@@ -398,6 +406,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         const uint32_t* above = view.at(reachFirst, ty.i0);
         const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+        const uint32_t* under = underRow(target, py, colFirst);
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
         // Columns from `from` (on a group's bound) to `to`. Opaque at full
@@ -416,7 +425,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
                     kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, texelOr);
                 else
                     mixColumns(texels, mixed, taps + k, n);
-                blendSpan(row + k, texels, n, texelOr, colour, state.blend);
+                blendSpan(row + k, texels, n, texelOr, colour, state.blend, under ? under + k : nullptr);
             }
         };
         if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
@@ -539,11 +548,11 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             : Batch(s, texelOr, mul, rowLimit, spanRowsKernel(bestSpanIsa(), texelOr, mul, s.blend))
         {
         }
-        void add(uint32_t* dst, const uint32_t* src, int n)
+        void add(uint32_t* dst, const uint32_t* src, int n, const uint32_t* under)
         {
             if (n <= 0)
                 return;
-            rows[count++] = {dst, src, n};
+            rows[count++] = {dst, src, n, under};
             if (count == limit)
                 flush();
         }
@@ -565,7 +574,8 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         const uint32_t texel = texture.pixels ? texture.uniformTexel : 0xFFFFFFFFu;
         Batch one(state, state.texelOr, colour, 64, oneTexelRowsKernel(bestSpanIsa(), state.blend));
         for (int64_t py = rowFirst; py < rowEnd; ++py)
-            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns);
+            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns,
+                underRow(target, py, colFirst));
         one.flush();
         return true;
     }
@@ -592,9 +602,10 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 contiguous = contiguous && cols[k] == cols[k - 1] + 1;
             }
         }
-        // Transparent texels change nothing under these blends.
+        // Transparent texels change nothing under these blends (unless what
+        // lies under them is read from elsewhere).
         const TexelSpan* spans = texture.spans;
-        bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
+        bool skipClear = contiguous && spans && !target.under && (state.texelOr >> 24) == 0
             && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
         // Modulated, the opaque run takes a quicker kernel of its own.
         // Unmodulated, the kernel copies opaque groups as it goes; only a
@@ -639,7 +650,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             const uint32_t* src = view.at(colBase, firstTy);
             uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
             for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
-                batch.add(row, src, columns);
+                batch.add(row, src, columns, underRow(target, py, colFirst));
             batch.flush();
             return true;
         }
@@ -680,19 +691,20 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 int opaqueTo = std::min(to, span.opaqueEnd - colBase);
                 bool split = splitOpaque && opaqueFrom < opaqueTo && (!copyOpaque || opaqueTo - opaqueFrom >= longRun);
                 if (!split) {
-                    batch.add(row + from, src + from, to - from);
+                    batch.add(row + from, src + from, to - from, nullptr);
                     continue;
                 }
-                batch.add(row + from, src + from, opaqueFrom - from);
+                batch.add(row + from, src + from, opaqueFrom - from, nullptr);
                 if (copyOpaque)
                     memcpy(row + opaqueFrom, src + opaqueFrom, (size_t)(opaqueTo - opaqueFrom) * 4);
                 else
-                    opaque.add(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom);
-                batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo);
+                    opaque.add(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, nullptr);
+                batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo, nullptr);
                 continue;
             }
+            const uint32_t* under = underRow(target, py, colFirst);
             if (contiguous) {
-                batch.add(row, src, columns);
+                batch.add(row, src, columns, under);
                 continue;
             }
             // Magnified, rows in turn often read one texture row: it is
@@ -702,7 +714,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 scaledRowKernels().points(gathered, view.at(view.left, ty), cols, columns, view.width);
                 gatheredTy = ty;
             }
-            blendSpan(row, gathered, columns, state.texelOr, colour, state.blend);
+            blendSpan(row, gathered, columns, state.texelOr, colour, state.blend, under);
         }
         batch.flush();
         opaque.flush();
@@ -747,4 +759,38 @@ bool rasterRectangleReach(const RasterTarget& target, const RasterTexture& textu
     reachAxis(toIndex(u0), toIndex(u1), texture.width, state.wrapU, out.texelLeft, out.texelRight);
     reachAxis(toIndex(v0), toIndex(v1), texture.height, state.wrapV, out.texelTop, out.texelBottom);
     return true;
+}
+
+bool rasterRectangleCopies(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, int& dx, int& dy)
+{
+    RectangleShape shape;
+    if (!texture.pixels || !rectangleShape(target, texture, state, v, shape) || shape.culled
+        || shape.colour != 0xFFFFFFFFu || shape.colFirst >= shape.colEnd || shape.rowFirst >= shape.rowEnd)
+        return false;
+    const RectangleMapping& m = shape.map;
+    // Each axis maps pixel p to texel p + d, with a margin over any rounding
+    // of the mapping: point sampling well inside a texel, the bilinear
+    // filter on a texel centre (a weight that rounds to 0 or 256).
+    auto axis = [&](double start, double origin, double scale, int64_t first, int64_t end, int n, int& d) {
+        const double drift = std::fabs(scale - 1.0) * std::fmax(std::fabs((double)first - origin), std::fabs((double)end - origin));
+        const double offset = start - origin;
+        if (!(drift < 1.0 / 4096 && std::fabs(offset) < 1e7))
+            return false;
+        double whole;
+        if (shape.linear) {
+            whole = std::nearbyint(offset - 0.5);
+            if (!(std::fabs(offset - 0.5 - whole) + drift < 1.0 / 1024))
+                return false;
+        } else {
+            whole = std::floor(offset);
+            const double part = offset - whole;
+            if (!(part - drift > 1.0 / 64 && part + drift < 1.0 - 1.0 / 64))
+                return false;
+        }
+        d = (int)whole;
+        return first + d >= 0 && end + d <= n;
+    };
+    return axis(m.uStart, m.left, m.uScale, shape.colFirst, shape.colEnd, texture.width, dx)
+        && axis(m.vStart, m.top, m.vScale, shape.rowFirst, shape.rowEnd, texture.height, dy);
 }
