@@ -495,13 +495,15 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
 }
 
 // A covering rectangle that gives each pixel its texel as stored: unmodulated
-// at a whole offset, and the texels' alpha its own (or 255 already).
-bool drawCopies(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, const RasterState& state,
-    const RasterVertex* v, const RectangleReach& reach, int& dx, int& dy)
+// at a whole offset, and the texels' alpha its own (or 255 already: known
+// opaque, as a whole or where it reads them). `texelOr` is the one it was
+// drawn with, before its cover was known.
+bool drawCopies(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, uint32_t texelOr,
+    const RasterState& state, const RasterVertex* v, int& dx, int& dy)
 {
     if (level->format != D3DFMT_A8R8G8B8 || (state.texelOr != 0 && state.texelOr != 0xFF000000u))
         return false;
-    if (state.texelOr != 0 && !texelsOpaque(level, reach))
+    if (state.texelOr != 0 && texelOr != 0 && !softSurfaceOpaque(level))
         return false;
     return rasterRectangleCopies(raster, texture, state, v, dx, dy);
 }
@@ -599,7 +601,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
         if (!texture.pixels || textureLevel != target) {
             c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
             if (!isEmpty(c.cover) && texture.pixels)
-                c.copies = drawCopies(raster, texture, textureLevel, c.state, vertices, reach, c.copyX, c.copyY);
+                c.copies = drawCopies(raster, texture, textureLevel, state.texelOr, c.state, vertices, c.copyX, c.copyY);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
         }

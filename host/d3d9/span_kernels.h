@@ -35,8 +35,9 @@ namespace {
 // them back in the same order; part(n) describes the first n < T::width
 // pixels, which loadPart and storePart alone touch. With pairedBytes,
 // interleaveLo and interleaveHi pair the bytes of two vectors as lo and hi
-// widen them, and maddBytes(w, p) gives w's unsigned bytes times p's signed
-// ones, summed in pairs.
+// widen them, maddBytes(w, p) gives w's unsigned bytes times p's signed
+// ones, summed in pairs, shuffleBytes(v, picks) picks bytes of v within each
+// 128 bits, and splat128 repeats 128 bits.
 template <typename T> typename T::V div255Lanes(typename T::V x)
 {
     // Exact rounding of x / 255 for x up to 255 x 255: (x + 128) x 257 / 65536.
@@ -142,6 +143,21 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
                     io.store(to, io.load(under));
                 return;
             }
+        }
+        if constexpr (T::pairedBytes && kind == BlendKind::Over && !modulate) {
+            // As OverConstant, each pixel's weights (a, 255 - a) picked from
+            // its alpha and its inverse: bytes 6 and 7, and 14 and 15, of
+            // each 128 bits of the pairs.
+            const V signs8 = T::splat32(0x80808080u), signs16 = T::splat16(0x8000), round = T::splat16(257);
+            const V alphaPairs = T::splat128(0x0706070607060706ull, 0x0F0E0F0E0F0E0F0Eull);
+            const V w = T::bitXor(s, T::splat32(0xFFFFFFFFu));
+            const V wlo = T::shuffleBytes(T::interleaveLo(s, w), alphaPairs);
+            const V whi = T::shuffleBytes(T::interleaveHi(s, w), alphaPairs);
+            const V sb = T::bitXor(s, signs8), db = T::bitXor(io.load(under), signs8);
+            const V rlo = T::mulHigh(T::bitXor(T::maddBytes(wlo, T::interleaveLo(sb, db)), signs16), round);
+            const V rhi = T::mulHigh(T::bitXor(T::maddBytes(whi, T::interleaveHi(sb, db)), signs16), round);
+            io.store(to, T::pack(rlo, rhi));
+            return;
         }
         V slo = T::lo(s), shi = T::hi(s);
         if (modulate) {
