@@ -233,6 +233,25 @@ void markDead(FrameList& list, size_t first)
     }
 }
 
+// Reading the pixels under a draw from elsewhere saves only where the clear
+// or copy that wrote them need not run; elsewhere (it runs for a larger
+// hole, or for a read between) it costs a read more: the draw reads the
+// target, which that clear or copy writes (what it skips of the draw's
+// bounds is overwritten later, unread).
+void keepUnderOnlyWhereSaved(FrameList& list, size_t first)
+{
+    for (size_t i = first; i < list.commands.size(); ++i) {
+        FrameCommand& c = list.commands[i];
+        if (c.kind != FrameCommandKind::Draw || c.underKind == FrameUnder::Target || c.dead)
+            continue;
+        const FrameCommand& p = list.commands[c.underFrom];
+        if (p.dead || inside(c.bounds, p.hole))
+            continue;
+        c.underKind = FrameUnder::Target;
+        c.cover = c.ownCover;
+    }
+}
+
 void runPending(FrameList& list, const FrameRect& clip)
 {
     for (size_t i = list.executed; i < list.commands.size(); ++i)
@@ -539,6 +558,8 @@ void findUnder(SoftDevice* d, FrameCommand& c)
         } else {
             return;
         }
+        c.underFrom = i;
+        c.ownCover = c.cover;
         c.cover = c.bounds;
         return;
     }
@@ -618,6 +639,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 void softFlush(SoftDevice* d)
 {
     markDead(d->frames.current, d->frames.current.executed);
+    keepUnderOnlyWhereSaved(d->frames.current, d->frames.current.executed);
     runPending(d->frames.current, everywhere);
     ++d->frames.stamp;
 }
@@ -642,6 +664,7 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
     markDead(f.current, 0);
+    keepUnderOnlyWhereSaved(f.current, f.current.executed);
     Touches touches;
     // When part of it ran early (pixels were read back), the rest runs in
     // full. The next frame is still compared with this one: a surface

@@ -47,11 +47,14 @@ struct FrameCommand {
     bool copies;
     int copyX, copyY;
     // Draw: where the pixels under it come from. Read from a pending clear
-    // or copy that wrote its whole bounds last, they need not be written
-    // there first: the draw then writes every pixel of its bounds (cover).
+    // or copy (command `underFrom`) that wrote its whole bounds last, they
+    // need not be written there first: the draw then writes every pixel of
+    // its bounds (cover; `ownCover` when it reads the target).
     FrameUnder underKind;
     FrameSurfaceUse under;
     int underX, underY;
+    size_t underFrom;
+    FrameRect ownCover;
     RasterState state; // Draw
     RasterTexture texture; // Draw (spans are looked up when it runs)
     uint32_t firstVertex; // Draw: into the list's vertices

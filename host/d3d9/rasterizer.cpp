@@ -91,13 +91,20 @@ uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const
     return bilinear(t, bilinearTap(tx, t.width, s.wrapU), bilinearTap(ty, t.height, s.wrapV));
 }
 
-// The pixels under row y from column x on, or null for the target's own.
-const uint32_t* underRow(const RasterTarget& t, int64_t y, int64_t x)
-{
-    if (!t.under)
-        return nullptr;
-    return t.under + (ptrdiff_t)(y + t.underY) * t.underPitch + (x + t.underX);
-}
+// Where a draw reads the pixels under its rows, copied out of the target so
+// that the rows' loops keep it in registers.
+struct UnderRows {
+    const uint32_t* pixels;
+    ptrdiff_t pitch;
+    int64_t x, y;
+    explicit UnderRows(const RasterTarget& t) : pixels(t.under), pitch(t.underPitch), x(t.underX), y(t.underY) {}
+    // The pixels under row `row` from column `column` on, or null for the
+    // target's own.
+    const uint32_t* at(int64_t row, int64_t column) const
+    {
+        return pixels ? pixels + (row + y) * pitch + (column + x) : nullptr;
+    }
+};
 
 // Growable scratch rows; drawing happens on the main thread only.
 template <typename T> struct Scratch {
@@ -367,6 +374,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
+    const UnderRows underRows(target);
     // One pass where every eight pixels' texels lie close together (scaled
     // by a quarter or more, not wrapping round within the row), unless a row
     // reads texels that the row itself writes (the two passes read them all
@@ -406,7 +414,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         const uint32_t* above = view.at(reachFirst, ty.i0);
         const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
-        const uint32_t* under = underRow(target, py, colFirst);
+        const uint32_t* under = underRows.at(py, colFirst);
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
         // Columns from `from` (on a group's bound) to `to`. Opaque at full
@@ -565,6 +573,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     };
     const int prefetchColumns = 64;
     const int batchRows = texture.pixels == target.pixels || columns >= prefetchColumns ? 1 : 64;
+    const UnderRows underRows(target);
     Batch batch(state, state.texelOr, colour, batchRows);
 
     // Without a texture, or from one of a single texel value, every pixel
@@ -574,8 +583,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         const uint32_t texel = texture.pixels ? texture.uniformTexel : 0xFFFFFFFFu;
         Batch one(state, state.texelOr, colour, 64, oneTexelRowsKernel(bestSpanIsa(), state.blend));
         for (int64_t py = rowFirst; py < rowEnd; ++py)
-            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns,
-                underRow(target, py, colFirst));
+            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns, underRows.at(py, colFirst));
         one.flush();
         return true;
     }
@@ -650,7 +658,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             const uint32_t* src = view.at(colBase, firstTy);
             uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
             for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
-                batch.add(row, src, columns, underRow(target, py, colFirst));
+                batch.add(row, src, columns, underRows.at(py, colFirst));
             batch.flush();
             return true;
         }
@@ -702,7 +710,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo, nullptr);
                 continue;
             }
-            const uint32_t* under = underRow(target, py, colFirst);
+            const uint32_t* under = underRows.at(py, colFirst);
             if (contiguous) {
                 batch.add(row, src, columns, under);
                 continue;

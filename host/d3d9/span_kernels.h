@@ -113,6 +113,35 @@ template <typename T> struct OverConstant {
     }
 };
 
+// Over where the instruction set multiplies byte pairs: as OverConstant, each
+// pixel's weights (a, 255 - a) picked from its alpha and its inverse (bytes
+// 6 and 7, and 14 and 15, of each 128 bits of the two interleaved).
+template <typename T> struct OverBytes {
+    using V = typename T::V;
+    V ones, signs8, signs16, round, alphaPairs;
+    OverBytes()
+        : ones(T::splat32(0xFFFFFFFFu)), signs8(T::splat32(0x80808080u)), signs16(T::splat16(0x8000)),
+          round(T::splat16(257)), alphaPairs(pairs())
+    {
+    }
+    static V pairs()
+    {
+        if constexpr (T::pairedBytes)
+            return T::splat128(0x0706070607060706ull, 0x0F0E0F0E0F0E0F0Eull);
+        return T::splat32(0);
+    }
+    V operator()(V s, V d) const
+    {
+        const V w = T::bitXor(s, ones);
+        const V wlo = T::shuffleBytes(T::interleaveLo(s, w), alphaPairs);
+        const V whi = T::shuffleBytes(T::interleaveHi(s, w), alphaPairs);
+        const V sb = T::bitXor(s, signs8), db = T::bitXor(d, signs8);
+        const V rlo = T::mulHigh(T::bitXor(T::maddBytes(wlo, T::interleaveLo(sb, db)), signs16), round);
+        const V rhi = T::mulHigh(T::bitXor(T::maddBytes(whi, T::interleaveHi(sb, db)), signs16), round);
+        return T::pack(rlo, rhi);
+    }
+};
+
 // fade: Over, modulated by an opacity alone (the colour 255 white).
 template <typename T, BlendKind kind, bool modulate, bool fade = false>
 void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
@@ -126,6 +155,7 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
     // Faded without a colour (a cross-fade), an opaque group blends at the
     // fade's own opacity: the modulation of its channels changes nothing.
     const OverConstant<T> faded(mul >> 24);
+    const OverBytes<T> overBytes;
     overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const uint32_t* under, const auto& io) {
         V s = T::bitOr(io.load(from), orMask);
         if (kind != BlendKind::Replace) {
@@ -145,18 +175,7 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
             }
         }
         if constexpr (T::pairedBytes && kind == BlendKind::Over && !modulate) {
-            // As OverConstant, each pixel's weights (a, 255 - a) picked from
-            // its alpha and its inverse: bytes 6 and 7, and 14 and 15, of
-            // each 128 bits of the pairs.
-            const V signs8 = T::splat32(0x80808080u), signs16 = T::splat16(0x8000), round = T::splat16(257);
-            const V alphaPairs = T::splat128(0x0706070607060706ull, 0x0F0E0F0E0F0E0F0Eull);
-            const V w = T::bitXor(s, T::splat32(0xFFFFFFFFu));
-            const V wlo = T::shuffleBytes(T::interleaveLo(s, w), alphaPairs);
-            const V whi = T::shuffleBytes(T::interleaveHi(s, w), alphaPairs);
-            const V sb = T::bitXor(s, signs8), db = T::bitXor(io.load(under), signs8);
-            const V rlo = T::mulHigh(T::bitXor(T::maddBytes(wlo, T::interleaveLo(sb, db)), signs16), round);
-            const V rhi = T::mulHigh(T::bitXor(T::maddBytes(whi, T::interleaveHi(sb, db)), signs16), round);
-            io.store(to, T::pack(rlo, rhi));
+            io.store(to, overBytes(s, io.load(under)));
             return;
         }
         V slo = T::lo(s), shi = T::hi(s);

@@ -18,6 +18,7 @@ enum class Under {
     ClearWhole, // a half-transparent picture stretched, filtered, over the whole cleared screen
     ClearInPart, // a picture with transparent rows moving across the cleared screen
     AddOverClear, // the same, added
+    ManyOverOneClear, // pictures blended side by side over one clear, the larger moving
     Flash, // a one-texel flash (opacity 0 to 255) over a cleared target, the target blended over the screen
     CopyAtOffset, // pixels copied into a target at an offset, a picture blended over them
     OpaqueDrawAtOffset, // an opaque picture drawn texel for pixel at an offset, a faded picture over it
@@ -168,6 +169,12 @@ protected:
             drawQuad(picture, 4 + moving, 3, 36 + moving, 19, 0xFFFFFFFF, 0, 0, 1, 1);
             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             break;
+        case Under::ManyOverOneClear:
+            clear(changing);
+            drawSprite(picture, {0, 0, 6, 12}, 1, 2, 0xE0FFFFFF);
+            drawSprite(picture, {0, 0, 24, 14}, 9 + moving, 3);
+            drawSprite(picture, {4, 0, 12, 8}, 30, 18);
+            break;
         case Under::Flash: {
             const uint32_t alphas[frameCount] = {0x00, 0x40, 0x80, 0xFF, 0x20, 0x00};
             into(targetSurface);
@@ -289,7 +296,8 @@ TEST_P(FrameUnderTest, PresentsThePixelsOfTheImmediateDevice)
 
 INSTANTIATE_TEST_SUITE_P(Stories, FrameUnderTest,
     testing::Values(Story{Under::ClearWhole, "ClearWhole"}, Story{Under::ClearInPart, "ClearInPart"},
-        Story{Under::AddOverClear, "AddOverClear"}, Story{Under::Flash, "Flash"},
+        Story{Under::AddOverClear, "AddOverClear"},
+        Story{Under::ManyOverOneClear, "ManyOverOneClear"}, Story{Under::Flash, "Flash"},
         Story{Under::CopyAtOffset, "CopyAtOffset"}, Story{Under::OpaqueDrawAtOffset, "OpaqueDrawAtOffset"},
         Story{Under::OpaqueDrawFiltered, "OpaqueDrawFiltered"},
         Story{Under::Zoom, "Zoom"}, Story{Under::ReadBackBetween, "ReadBackBetween"},
