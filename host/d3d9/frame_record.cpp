@@ -21,8 +21,10 @@ constexpr int touchLimit = 32;
 // How many of the last commands are looked at for writes overwritten unseen.
 constexpr size_t deadScanLimit = 16384;
 // How many of the last commands are looked at for the writer of the pixels
-// under a draw.
-constexpr size_t underScanLimit = 64;
+// under a draw: one of many small draws (tiles) side by side over a clear
+// would look back over all the others, for nothing (the clear skips the
+// pixels of one of them at most).
+constexpr size_t underScanLimit = 8;
 constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
 bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
