@@ -10,7 +10,9 @@ With --loads N, instead: the resident size, open files and threads over N
 quick loads of a slot saved on the demo scene's street page, where each load
 brings back the music, a looping and a random effect, two characters, the
 calendar and the navi (goal: nothing grows after the first load). The game
-is played as the end-to-end cases play it (tests/e2e/harness.py).
+is played as the end-to-end cases play it (tests/e2e/harness.py). Measure a
+release build: an AddressSanitizer build grows by what it frees until its
+quarantine (256 MB unless ASAN_OPTIONS=quarantine_size_mb says otherwise) is full.
 
 usage: memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER MINIMAL_SDL_BINARY [SECONDS]
        memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER --loads N
