@@ -1,8 +1,9 @@
-// A player loads the same slot many times in a session: each load must give
-// back what the state it replaces held (textures, sound buffers, the music
-// stream's events and thread, open files), so the twentieth load holds no
-// more than the first.
+// A player loads the same slot, or goes back to the title and plays on, many
+// times in a session: each time the game must give back what the state it
+// replaces held (textures, sound buffers, the music stream's files and
+// thread), so the twentieth time holds no more than the first.
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -50,7 +51,8 @@ protected:
         const std::string sound = waveFile(1, 2, 44100, 16, stereoPattern(0, 2000));
         for (const char* name : {"se/step_a.wav", "se/step_b.wav", "se/step_c.wav", "se/wind.wav"})
             folder.write(name, sound);
-        folder.write("mus/bgm01.wav", waveFile(1, 2, 44100, 16, stereoPattern(0, 44100)));
+        for (const char* name : {"mus/bgm01.wav", "mus/bgm02.wav"})
+            folder.write(name, waveFile(1, 2, 44100, 16, stereoPattern(0, 44100)));
     }
     void TearDown() override
     {
@@ -59,23 +61,22 @@ protected:
     }
 
     // A scene as the street of the demo: a background, two characters, the
-    // calendar, music, a looping and a random effect; saved into the slot.
-    void playAndSave()
+    // calendar, music, a looping and a random effect.
+    void playScene()
     {
         ASSERT_EQ(1, game->loadSpriteImage("bg_a", 0, 0, 0, 1, 0, 0, 1));
         ASSERT_EQ(1, game->loadSpriteImage("ch_a", 0, 5, 0, 2, 0, 0, 1));
         ASSERT_EQ(1, game->loadSpriteImage("ch_b", 0, 6, 0, 2, 0, 0, 1));
-        ASSERT_EQ(1, game->setCalendarImage("cal_a"));
+        game->setCalendarImage("cal_a");  // 0 when it shows already
+        ASSERT_STREQ("cal_a", game->calendar.imageName);
         ASSERT_EQ(1, game->playMusic("bgm01", 0, 100));
         ASSERT_EQ(1, game->playEffect(ChannelEffect2, "wind", 0, 100, KindLoop, 0));
         ASSERT_EQ(1, game->playRandomEffect(ChannelEffect3, "step_a,step_b,step_c", 1));
-        ASSERT_EQ(1, game->saveSlot(Slot));
     }
 
-    // The slot loaded, and frames run until its screen transition has ended.
-    void load()
+    // Frames until the screen transition that a load or a restart starts has ended.
+    void transitionEnds()
     {
-        ASSERT_EQ(1, game->loadSlot(Slot, 0));
         for (int i = 0; i < 600 && game->transition.running; ++i) {
             game->frameTime += 16;
             game->update();
@@ -84,25 +85,56 @@ protected:
         ASSERT_EQ(0u, game->transition.running);
     }
 
+    void loadSlot()
+    {
+        ASSERT_EQ(1, game->loadSlot(Slot, 0));
+        transitionEnds();
+    }
+
+    void sceneAndTitle()
+    {
+        playScene();
+        ASSERT_EQ(1, game->restartGame());
+        transitionEnds();
+        ASSERT_EQ(1, game->playMusic("bgm02", 0, 100));  // the title's own music
+    }
+
     static Held held()
     {
         return {d3dTestLiveObjects(), hostDsoundLiveBuffers(), entries("/proc/self/fd"), entries("/proc/self/task")};
     }
 };
 
-TEST_F(RepeatedLoadsTest, TheTwentiethLoadHoldsNoMoreThanTheFirst)
+TEST_F(RepeatedLoadsTest, TwentyTimesHoldNoMoreThanOnce)
 {
-    start();
-    game->script.runRequest = 0;
-    playAndSave();
-    load();
-    const Held first = held();
-    for (int n = 2; n <= 20; ++n)
-        load();
-    EXPECT_EQ(first, held());
-    EXPECT_STREQ("wind", game->channels[ChannelEffect2].name) << "the loads restored the scene";
-    EXPECT_EQ(KindRandom, game->channels[ChannelEffect3].kind);
-    EXPECT_STREQ("bgm01", game->channels[ChannelMusic].name);
+    struct Case {
+        const char* what;
+        bool saved;  // the scene is played once and saved, then only loaded
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"a load of the slot", true, [this] { loadSlot(); }},
+        {"the scene, then back to the title", false, [this] { sceneAndTitle(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        game->script.runRequest = 0;
+        if (c.saved) {
+            playScene();
+            ASSERT_EQ(1, game->saveSlot(Slot));
+        }
+        c.step();
+        const Held first = held();
+        for (int n = 2; n <= 20; ++n)
+            c.step();
+        EXPECT_EQ(first, held());
+        EXPECT_STREQ("wind", game->channels[ChannelEffect2].name) << "the scene's loop plays on";
+        EXPECT_STREQ("ch_b", game->planes[0].imageSlots[6][0].name);
+        // The next case on a new host, as a new process finds it.
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace
