@@ -519,14 +519,25 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
 // at a whole offset, and the texels' alpha its own (or 255 already: known
 // opaque, as a whole or where it reads them). `texelOr` is the one it was
 // drawn with, before its cover was known.
-bool drawCopies(const RasterTarget& raster, const RasterTexture& texture, SoftSurface* level, uint32_t texelOr,
-    const RasterState& state, const RasterVertex* v, int& dx, int& dy)
+// Where it lies is looked at only once a blend over it asks (copiesAt).
+bool drawCopies(SoftSurface* level, uint32_t texelOr, const RasterState& state)
 {
     if (level->format != D3DFMT_A8R8G8B8 || (state.texelOr != 0 && state.texelOr != 0xFF000000u))
         return false;
-    if (state.texelOr != 0 && texelOr != 0 && !softSurfaceOpaque(level))
-        return false;
-    return rasterRectangleCopies(raster, texture, state, v, dx, dy);
+    return state.texelOr == 0 || texelOr == 0 || softSurfaceOpaque(level);
+}
+
+// Whether a command that copies does so at its offset (a draw: at a whole
+// offset, unmodulated, found now).
+bool copiesAt(const FrameList& list, FrameCommand& p)
+{
+    if (!p.copies || p.kind != FrameCommandKind::Draw)
+        return p.copies;
+    SoftSurface* s = p.target.surface;
+    const RasterTarget raster{s->pixels, (int)s->width, (int)s->height, p.bounds.left, p.bounds.top, p.bounds.right,
+        p.bounds.bottom};
+    p.copies = rasterRectangleCopies(raster, p.texture, p.state, list.vertices.data() + p.firstVertex, p.copyX, p.copyY);
+    return p.copies;
 }
 
 // A rectangle that blends over its bounds, all of which a pending clear or
@@ -537,17 +548,18 @@ void findUnder(SoftDevice* d, FrameCommand& c)
 {
     if (c.state.blend.kind != BlendKind::Over && c.state.blend.kind != BlendKind::Add)
         return;
-    const FrameList& list = d->frames.current;
+    FrameList& list = d->frames.current;
     const size_t end = list.commands.size();
     const size_t stop = std::max(list.executed, end > underScanLimit ? end - underScanLimit : 0);
     for (size_t i = end; i-- > stop;) {
-        const FrameCommand& p = list.commands[i];
+        FrameCommand& p = list.commands[i];
         if (p.target.serial != c.target.serial || isEmpty(intersect(p.bounds, c.bounds)))
             continue;
         if (p.kind == FrameCommandKind::Clear && inside(c.bounds, p.bounds)) {
             c.underKind = FrameUnder::Colour;
             c.colour = p.colour;
-        } else if (p.copies && inside(c.bounds, p.kind == FrameCommandKind::Draw ? p.cover : p.bounds)) {
+        } else if (p.copies && inside(c.bounds, p.kind == FrameCommandKind::Draw ? p.cover : p.bounds)
+            && copiesAt(list, p)) {
             for (size_t j = i + 1; j < end; ++j)
                 if (list.commands[j].target.serial == p.source.serial)
                     return;
@@ -624,7 +636,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
         if (!texture.pixels || textureLevel != target) {
             c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
             if (!isEmpty(c.cover) && texture.pixels)
-                c.copies = drawCopies(raster, texture, textureLevel, state.texelOr, c.state, vertices, c.copyX, c.copyY);
+                c.copies = drawCopies(textureLevel, state.texelOr, c.state);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
         }

@@ -43,7 +43,8 @@ struct FrameCommand {
     uint32_t colour; // Clear; Draw: the colour under it
     FrameRect from; // Copy: source rectangle (bounds is the destination)
     // Copy, or Draw that covers: each pixel (x, y) it writes is the source's
-    // pixel (x + copyX, y + copyY) as it stands.
+    // pixel (x + copyX, y + copyY) as it stands (of a draw, whose texels it
+    // gives as stored, that is looked at when a blend over it asks).
     bool copies;
     int copyX, copyY;
     // Draw: where the pixels under it come from. Read from a pending clear

@@ -657,8 +657,13 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         if (contiguous && !skipClear && rowsRunOn && columns < prefetchColumns) {
             const uint32_t* src = view.at(colBase, firstTy);
             uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
-            for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
-                batch.add(row, src, columns, underRows.at(py, colFirst));
+            if (!underRows.pixels) {
+                for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                    batch.add(row, src, columns, nullptr);
+            } else {
+                for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                    batch.add(row, src, columns, underRows.at(py, colFirst));
+            }
             batch.flush();
             return true;
         }

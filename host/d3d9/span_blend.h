@@ -44,13 +44,14 @@ SpanIsa bestSpanIsa();
 bool spanIsaAvailable(SpanIsa isa);
 
 // n pixels of a target row and the texels blended into them, over the n
-// pixels of `under` (null: the row itself). Every pixel of a row blended
-// over another row is written, transparent texels or not.
+// pixels of `under` (null, as {dst, src, n} leaves it: the row itself).
+// Every pixel of a row blended over another row is written, transparent
+// texels or not. No member initialiser: arrays of rows are filled as used.
 struct SpanRow {
     uint32_t* dst;
     const uint32_t* src;
     int n;
-    const uint32_t* under = nullptr;
+    const uint32_t* under;
 };
 
 // dst[i] := blend(modulate(src[i] | srcOr, mul), under[i]) for n pixels

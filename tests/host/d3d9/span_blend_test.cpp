@@ -106,7 +106,7 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
                                 const size_t at = (size_t)(rows.size() * line + margin + start);
                                 blendSpanWith(SpanIsa::Scalar, expected.data() + at, src.data() + start + 1, width,
                                     srcOr, mul, blend);
-                                rows.push_back({got.data() + at, src.data() + start + 1, width});
+                                rows.push_back({got.data() + at, src.data() + start + 1, width, nullptr});
                             }
                         spanRowsKernel(isa, srcOr, mul, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
                         ASSERT_EQ(got, expected);
@@ -142,7 +142,7 @@ TEST(SpanBlendTest, OneTexelRowsGiveTheBytesOfItsCopies)
                                 const size_t at = (size_t)(rows.size() * line + margin + start);
                                 blendSpanWith(SpanIsa::Scalar, expected.data() + at, copies.data(), width, srcOr, mul,
                                     blend);
-                                rows.push_back({got.data() + at, &texel, width});
+                                rows.push_back({got.data() + at, &texel, width, nullptr});
                             }
                     }
                     oneTexelRowsKernel(isa, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
