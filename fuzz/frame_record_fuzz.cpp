@@ -251,9 +251,16 @@ void play(Scene& s, Reader& in, int k)
         note(s, d->StretchRect(from, &source, to, &dest, op & 0x20 ? D3DTEXF_LINEAR : D3DTEXF_POINT));
         break;
     }
-    case 6: // the target drawn into
+    case 6: { // the target drawn into, and a viewport on it
         note(s, d->SetRenderTarget(0, op & 0x10 ? s.screen : s.back));
+        if (op & 0x20) {
+            const RECT r = rectFrom(in, k, step);
+            D3DVIEWPORT9 viewport = {(DWORD)(r.left < 0 ? 0 : r.left), (DWORD)(r.top < 0 ? 0 : r.top),
+                (DWORD)(r.right - r.left), (DWORD)(r.bottom - r.top), 0, 1};
+            note(s, d->SetViewport(&viewport));
+        }
         break;
+    }
     case 7: { // the staging surface's pixels copied in
         const RECT source = rectFrom(in, k, step);
         const POINT at = {(LONG)(in.byte() % 64), (LONG)(in.byte() % 64)};

@@ -235,11 +235,12 @@ put("frame_record", "scaled", device_program(3, 96, 64, [(80, 48, 1, 5), (33, 17
     call(3, 0, 0), call(2, 0, 0x40, 2, 0, 0, 60, 40, 0, 0, 32, 32) + white,
     call(4, 0x40, 0), call(2, 0x10, 0, 1, 20, 10, 64, 64, 0, 0, 64, 64, 8, 0x10, 0x80, 0x90, 0xA0, 0xB0),
 ]))
-# Targets switched, copies between surfaces, writes from outside and reads back.
+# Targets switched, a viewport, copies between surfaces, writes from outside and
+# reads back.
 put("frame_record", "copies", device_program(5, 48, 32, [(16, 16, 0, 2), (8, 8, 2, 4), (24, 12, 1, 6)], [
     call(6, 0x10, 0), call(0, 0, 0, 0, 0, 0x40, 0xFF, 0, 0, 0, 0),
     call(1, 0x40, 0x20, 0, 0, 0, 0, 0, 0, 4, 4) + white,
-    call(6, 0, 0), call(7, 0x10, 0x20, 8, 8, 20, 10, 2, 2),
+    call(6, 0x20, 0x20, 8, 6, 24, 18), call(7, 0x10, 0x20, 8, 8, 20, 10, 2, 2),
     call(8, 0, 0, 1, 2, 1, 4, 4, 3, 3), call(9, 0x10, 0),
     call(1, 0x40, 0, 3, 0, 0, 0, 0, 0, 0, 0) + white,
     call(5, 0x20, 0x20, 4, 4, 20, 20, 30, 10, 12, 12),
