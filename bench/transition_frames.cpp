@@ -1,15 +1,19 @@
 // Transition frames against a plain frame in the same run: the headless game
-// at 800 x 600 composes a scene that changes every frame (the screen target
-// cleared to a new colour) and shows it plainly, then through whole runs of
-// one transition of every drawing technique (cross-fade, wipe, slide, halves,
-// strips, tiles, the middle opening, mosaic, the zooms) and of the flash and
-// the shake. Each figure is the mean frame time over the effect against the
-// plain frame's; the median of seven runs is printed. The machine is shared:
-// its load changes from one tenth of a second to the next, so the plain
-// frames each run is measured against are played just before and after it.
+// at 800 x 600 composes a scene that changes every frame and shows it
+// plainly, then through whole runs of one transition of every drawing
+// technique (cross-fade, wipe, slide, halves, strips, tiles, the middle
+// opening, mosaic, the zooms) and of the flash and the shake. Two scenes: a
+// bare clear of the screen target to a new colour (the cheapest plain frame:
+// a fade to black, a blank screen), and a full-screen picture over it one
+// pixel to the side every other frame (a scene as the game composes one).
+// Each figure is the mean frame time over the effect against the plain
+// frame's; the median of seven runs is printed. The machine is shared: its
+// load changes from one tenth of a second to the next, so the plain frames
+// each run is measured against are played just before and after it.
 //
-// usage: transition_frames [ID]   (ID: run only that transition, "flash",
-// "shake" or "plain" frames, many times over, for a profiler)
+// usage: transition_frames [--picture] [ID]   (ID: run only that transition,
+// "flash", "shake" or "plain" frames, many times over, for a profiler; with
+// --picture over the picture scene)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,9 @@
 namespace {
 
 const uint32_t FrameMs = 16;
+// A texture slot the game leaves free, for the scene's picture.
+const int PictureSlot = 3000;
+const int PictureWidth = 801, PictureHeight = 600;
 
 enum class Start { Transition, Flash, Shake };
 
@@ -53,8 +60,41 @@ const int EffectCount = (int)(sizeof(Effects) / sizeof(Effects[0]));
 
 struct Bench {
     GameSystem* game;
+    bool picture = false;
     uint32_t now = 1000;
     uint32_t colour = 0;
+
+    // An opaque picture of noise, so that no row or block of it repeats.
+    int makePicture()
+    {
+        Texture& texture = game->renderer.textures[PictureSlot];
+        if (!game->renderer.createTexture(PictureSlot, PictureWidth, PictureHeight, D3DFMT_A8R8G8B8,
+                                          D3DPOOL_MANAGED))
+            return 0;
+        D3DLOCKED_RECT locked;
+        if (!texture.lock(&locked))
+            return 0;
+        uint32_t seed = 1;
+        for (int y = 0; y < PictureHeight; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (int x = 0; x < PictureWidth; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                row[x] = 0xFF000000u | seed >> 8;
+            }
+        }
+        texture.unlock();
+        return 1;
+    }
+
+    void drawPicture()
+    {
+        SpriteState pose;
+        pose.init(0);
+        pose.x = (float)(colour & 1);
+        pose.sourceRect[2] = PictureWidth;
+        pose.sourceRect[3] = PictureHeight;
+        game->drawSpriteTexture(PictureSlot, pose, 0);
+    }
 
     // One frame: update, the scene (and a flash) into the current screen
     // target, the transition's composition of the screen, present. Returns
@@ -72,6 +112,8 @@ struct Bench {
         r.beginRenderTarget(target, 0);
         colour = (colour + 0x010305) & 0xFFFFFF;
         r.graphics.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | colour, 1.0f, 0);
+        if (picture)
+            drawPicture();
         game->drawFlash();
         r.endRenderTarget(target);
         game->drawTransition();
@@ -127,6 +169,26 @@ struct Bench {
     }
 };
 
+// Every effect against the plain frames around it, medians of seven rounds.
+void table(Bench& bench, const char* scene)
+{
+    const int rounds = 7;
+    std::vector<std::vector<double>> times(EffectCount), plain(EffectCount), ratios(EffectCount);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < EffectCount; ++i) {
+            const double before = bench.plain(30);
+            times[i].push_back(bench.run(Effects[i]));
+            plain[i].push_back((before + bench.plain(30)) / 2);
+            ratios[i].push_back(times[i].back() / plain[i].back());
+        }
+    }
+    for (int i = 0; i < EffectCount; ++i) {
+        const std::string label = std::string("transition frame, ") + scene + ", " + Effects[i].label;
+        std::printf("%-60s %6.2f x a plain frame (median of %d; goal <= 2; %.2f ms, plain %.2f ms)\n",
+                    label.c_str(), median(ratios[i]), rounds, median(times[i]) * 1000, median(plain[i]) * 1000);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,34 +204,32 @@ int main(int argc, char** argv)
         return 1;
     Bench bench{headless.game.get()};
     bench.game->vars.kind5[10] = 1; // graphics effects on
+    if (!bench.makePicture()) {
+        std::fprintf(stderr, "the scene's picture could not be made\n");
+        return 1;
+    }
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--picture") {
+        bench.picture = true;
+        ++arg;
+    }
     bench.plain(20);
-    if (argc > 1 && std::string(argv[1]) == "plain") {
+    if (arg < argc && std::string(argv[arg]) == "plain") {
         std::printf("plain: %.3f ms a frame\n", bench.plain(5000) * 1000);
-    } else if (argc > 1) {
-        Effect only = {Start::Transition, (uint32_t)std::atoi(argv[1]), argv[1]};
+    } else if (arg < argc) {
+        Effect only = {Start::Transition, (uint32_t)std::atoi(argv[arg]), argv[arg]};
         for (const Effect& effect : Effects)
-            if (std::string(effect.label) == argv[1])
+            if (std::string(effect.label) == argv[arg])
                 only = effect;
         double total = 0;
         for (int i = 0; i < 100; ++i)
             total += bench.run(only);
-        std::printf("%s: %.3f ms a frame\n", argv[1], total / 100 * 1000);
+        std::printf("%s: %.3f ms a frame\n", argv[arg], total / 100 * 1000);
     } else {
-        const int rounds = 7;
-        std::vector<std::vector<double>> times(EffectCount), plain(EffectCount), ratios(EffectCount);
-        for (int round = 0; round < rounds; ++round) {
-            for (int i = 0; i < EffectCount; ++i) {
-                const double before = bench.plain(30);
-                times[i].push_back(bench.run(Effects[i]));
-                plain[i].push_back((before + bench.plain(30)) / 2);
-                ratios[i].push_back(times[i].back() / plain[i].back());
-            }
-        }
-        for (int i = 0; i < EffectCount; ++i) {
-            const std::string label = std::string("transition frame, ") + Effects[i].label;
-            std::printf("%-50s %6.2f x a plain frame (median of %d; goal <= 2; %.2f ms, plain %.2f ms)\n",
-                        label.c_str(), median(ratios[i]), rounds, median(times[i]) * 1000, median(plain[i]) * 1000);
-        }
+        table(bench, "bare clear");
+        bench.picture = true;
+        bench.plain(20);
+        table(bench, "picture");
     }
     return 0;
 }
