@@ -6,7 +6,16 @@ sizes at every sixth of the time show whether a growth goes on or levels
 off. The reference, the minimal SDL program (bench/minimal_sdl.c) showing
 one frame in the same Xvfb, is measured over the same seconds of play.
 
+With --loads N, instead: the resident size, open files and threads over N
+quick loads of a slot saved on the demo scene's street page, where each load
+brings back the music, a looping and a random effect, two characters, the
+calendar and the navi (goal: nothing grows after the first load). The game
+is played as the end-to-end cases play it (tests/e2e/harness.py). Measure a
+release build: an AddressSanitizer build grows by what it frees until its
+quarantine (256 MB unless ASAN_OPTIONS=quarantine_size_mb says otherwise) is full.
+
 usage: memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER MINIMAL_SDL_BINARY [SECONDS]
+       memory_growth.py VORLINDE_BINARY DEMO_GAME_FOLDER --loads N
 """
 import os
 import shutil
@@ -67,7 +76,73 @@ def run(binary, demo, minimal, seconds, skip):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
+def open_files(pid):
+    return len(os.listdir("/proc/%d/fd" % pid))
+
+
+def threads(pid):
+    return len(os.listdir("/proc/%d/task" % pid))
+
+
+def quick_loads(binary, demo, loads):
+    """(load count, resident KB, open files, threads) before the first of
+    the loads, after it and after every tenth."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+    import harness
+    from harness import PAGE_TEXT, Game, Settings, wait_for
+    quick_save, quick_load, yes = (471, 439), (511, 439), (315, 340)
+    notice, notice_colour = (201, 300), (0xFF, 0xF0, 0xC0)  # the question's frame too
+    window_frame = (21, 500, 1, 1)  # the message window's light frame, dark when it is away
+    Settings.game, Settings.demo = binary, demo
+    Settings.work = tempfile.mkdtemp(prefix="vorlinde-memory-loads-")
+    display = harness.Display()
+    try:
+        game = Game(display).start()
+        game.wait_still(PAGE_TEXT)
+        for _ in range(3):
+            game.advance()
+        game.click(400, 300)
+        game.expect("menu_choices", crop="700x600+0+0")
+        game.click(400, 33)  # the scene
+        game.wait_still(PAGE_TEXT)
+        for _ in range(7):
+            game.advance()
+        game.wait_still("800x540+0+0", "the street page")
+        game.click(*quick_save)
+        wait_for(lambda: os.path.exists(game.save_file("savedata.999")), "the quick save")
+        wait_for(lambda: max(abs(a - b) for a, b in zip(game.pixel(*notice), notice_colour)) > 40,
+                 "the quick-save notice to go")
+        pid = game.process.pid
+        frame = game.grid_reader(window_frame, 1)
+        figures = [(0, resident_kb(pid), open_files(pid), threads(pid))]
+        for n in range(1, loads + 1):
+            game.click(*quick_load)
+            game.wait_colour(*notice, notice_colour, "the load question")
+            game.click(*yes)
+            # The load hides the window at once; the page it restarts brings it back.
+            wait_for(lambda: max(frame()[0]) < 0x80, "the window to go away", step=0.02)
+            wait_for(lambda: max(frame()[0]) >= 0x80, "the loaded page")
+            game.wait_still(PAGE_TEXT, "the loaded page to be finished")
+            if n == 1 or n % 10 == 0 or n == loads:
+                figures.append((n, resident_kb(pid), open_files(pid), threads(pid)))
+        game.quit()
+        return figures
+    finally:
+        display.close()
+        shutil.rmtree(Settings.work, ignore_errors=True)
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[3] == "--loads":
+        binary, demo = (os.path.abspath(a) for a in sys.argv[1:3])
+        figures = quick_loads(binary, demo, int(sys.argv[4]))
+        (_, before, files, tasks), (_, first, _, _), (loads, last, last_files, last_tasks) = \
+            figures[0], figures[1], figures[-1]
+        print("resident size, quick loads: %d KB before the first, %d KB after it, %d KB after %d (%+d KB since "
+              "the first; goal: nothing grows); open files %d -> %d, threads %d -> %d; KB %s"
+              % (before, first, last, loads, last - first, files, last_files, tasks, last_tasks,
+                 " ".join("%d:%d" % (n, kb) for n, kb, _, _ in figures)))
+        return
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     binary, demo, minimal = (os.path.abspath(a) for a in sys.argv[1:4])

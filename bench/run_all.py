@@ -6,8 +6,8 @@ renderer against pixman and the text outline against the direct filter
 transition frames against a plain frame (medians of seven), skip mode in pages
 a second of work against a still frame of the same screen and as the player
 sees it (medians of five), the start to the first picture against a minimal
-SDL program (medians of five), and the resident size over 60 s of play and of
-skip mode beside the minimal SDL program's.
+SDL program (medians of five), the resident size over 60 s of play and of
+skip mode beside the minimal SDL program's, and over 50 quick loads.
 
 usage: run_all.py BUILD_FOLDER   (a release build with the demo game)
 """
@@ -61,6 +61,8 @@ def main():
                     minimal], check=True)
     subprocess.run([sys.executable, os.path.join(HERE, "memory_growth.py"), os.path.join(build, "Vorlinde"), demo,
                     minimal], check=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "memory_growth.py"), os.path.join(build, "Vorlinde"), demo,
+                    "--loads", "50"], check=True)
 
 
 if __name__ == "__main__":
