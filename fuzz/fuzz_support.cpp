@@ -17,6 +17,7 @@
 
 #include "host/backend/backend.h"
 #include "host/backend/headless.h"
+#include "host/d3d9/d3d9_test_controls.h"
 #include "host/win32/entry.h"
 #include "host/win32/message_box.h"
 #include "host/win32/module.h"
@@ -81,6 +82,24 @@ void removeFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(folder(), ignored);
+}
+
+// The window shows what the back buffer holds: the device presented every
+// pixel that changed.
+void checkShownFrame(GameSystem* game)
+{
+    int width = 0, height = 0;
+    const uint32_t* shown = hostHeadlessLastFrame(game->window.window, &width, &height);
+    UINT backWidth = 0, backHeight = 0;
+    const std::vector<uint32_t> back = d3dTestBackBufferPixels(game->renderer.graphics.device, &backWidth, &backHeight);
+    if (shown == nullptr || (int)backWidth != width || (int)backHeight != height)
+        return;
+    for (size_t i = 0; i < back.size(); ++i)
+        if ((shown[i] | 0xFF000000u) != (back[i] | 0xFF000000u)) {
+            std::fprintf(stderr, "the window shows %08x at (%zu, %zu), the back buffer holds %08x\n", shown[i],
+                i % (size_t)width, i / (size_t)width, back[i]);
+            std::abort();
+        }
 }
 
 } // namespace
@@ -171,7 +190,10 @@ void fuzzRunFrames(GameSystem* game, int count, int x, int y)
             DispatchMessageA(&msg);
         hostHeadlessAdvanceMs(34);
         hostHeadlessCaptureDebug(1);
+        const int presents = hostHeadlessPresentCount(window);
         game->frame();
+        if (hostHeadlessPresentCount(window) != presents)
+            checkShownFrame(game);
         const bool ranOn = std::strstr(hostHeadlessDebugText(), "runs on without stopping") != nullptr;
         hostHeadlessCaptureDebug(0);
         // A quit question answered or a close ends the loop, not these frames.

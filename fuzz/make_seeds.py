@@ -203,3 +203,47 @@ put("slot_screen", "four", bytes([20 << 1 | 1]) + b"".join(
     summary(day, ("章%d" % i).encode("cp932"), "あいう".encode("cp932")) for i in range(4)))
 # Texts that fill their fields, the first ending in a lead byte.
 put("slot_screen", "full", bytes([8 << 1]) + summary((65535,) * 8, b"\x82" * 64, b"x" * 64))
+
+# Programs of the software device: a frame count, the back buffer's size,
+# three textures (size, kind, seed), then calls (a code whose high bits are
+# its flags, a step that moves it each frame, its arguments).
+def call(kind, flags, step, *args):
+    code = next(v for v in range(256) if v % 12 == kind and v & 0xF0 == flags)
+    return bytes([code, step & 0xFF]) + bytes(args)
+def device_program(frames, width, height, textures, calls):
+    head = bytes([frames, width - 16, height - 8])
+    for w, h, kind, seed in textures:
+        head += bytes([w - 1, h - 1, kind]) + struct.pack("<I", seed)
+    return head + b"".join(calls)
+white = bytes([0x80])
+put("frame_record", "scene", device_program(4, 40, 30, [(16, 16, 2, 1), (12, 4, 1, 7), (64, 48, 0, 3)], [
+    call(0, 0, 0, 0x30, 0x20, 0x10, 0xFF, 0, 0, 0, 0),
+    call(1, 0x40, 0x20, 0, 0, 0, 0, 0, 0, 3, 4) + white,
+    call(2, 0, 0, 1, 10, 30, 48, 24, 0, 0, 32, 32) + white,
+    call(5, 0, 0, 4, 4, 39, 29, 4, 4, 39, 29),
+    call(0, 0x10, 0, 0, 0, 0, 0xFF, 14, 4, 20, 20),
+    call(1, 0x40, 0, 3, 0, 0, 0, 0, 0, 0, 0) + white,
+    call(1, 0x60, 0x40, 1, 0, 0, 0, 0, 0, 132, 96, 0xC0, 0x40, 0xFF, 0xFF, 0xC0),
+]))
+# A picture clear past its edges and opaque inside, scaled up and down through
+# the bilinear filter, faded and at full colour.
+put("frame_record", "scaled", device_program(3, 96, 64, [(80, 48, 1, 5), (33, 17, 4, 9), (1, 1, 3, 0x01FF8040)], [
+    call(0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0),
+    call(1, 0x40, 0x20, 0, 0, 0, 0, 0, 0xA3, 2, 3) + white,
+    call(1, 0x40, 0, 0, 1, 1, 1, 1, 0x80, 40, 20, 0x10, 0x80, 0x80, 0x80, 0x80),
+    call(1, 0x60, 0, 1, 0, 0, 0, 0, 0x8F, 5, 7) + white,
+    call(3, 0, 0), call(2, 0, 0x40, 2, 0, 0, 60, 40, 0, 0, 32, 32) + white,
+    call(4, 0x40, 0), call(2, 0x10, 0, 1, 20, 10, 64, 64, 0, 0, 64, 64, 8, 0x10, 0x80, 0x90, 0xA0, 0xB0),
+]))
+# Targets switched, a viewport, copies between surfaces, writes from outside and
+# reads back.
+put("frame_record", "copies", device_program(5, 48, 32, [(16, 16, 0, 2), (8, 8, 2, 4), (24, 12, 1, 6)], [
+    call(6, 0x10, 0), call(0, 0, 0, 0, 0, 0x40, 0xFF, 0, 0, 0, 0),
+    call(1, 0x40, 0x20, 0, 0, 0, 0, 0, 0, 4, 4) + white,
+    call(6, 0x20, 0x20, 8, 6, 24, 18), call(7, 0x10, 0x20, 8, 8, 20, 10, 2, 2),
+    call(8, 0, 0, 1, 2, 1, 4, 4, 3, 3), call(9, 0x10, 0),
+    call(1, 0x40, 0, 3, 0, 0, 0, 0, 0, 0, 0) + white,
+    call(5, 0x20, 0x20, 4, 4, 20, 20, 30, 10, 12, 12),
+    call(10, 0, 0x40, 40, 20, 6, 6, 0x11, 0x22, 0x33, 0xFF), call(11, 0x10, 0),
+    call(1, 0, 0, 2, 0, 0, 0, 0, 0, 10, 10, 0x10, 0x40, 0x80, 0xC0, 0x80),
+]))

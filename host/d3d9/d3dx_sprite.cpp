@@ -108,7 +108,8 @@ HRESULT ID3DXSprite::DrawTransform(IDirect3DTexture9* texture, const RECT* sourc
     state.cullMode = D3DCULL_NONE;
     if (s->begun && (s->flags & D3DXSPRITE_ALPHABLEND))
         state.blend = blendSetup(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    float w = (float)(r.right - r.left), h = (float)(r.bottom - r.top);
+    // The application's rectangle may span more than a LONG holds.
+    float w = (float)((int64_t)r.right - r.left), h = (float)((int64_t)r.bottom - r.top);
     float uL = (float)r.left / level->width, uR = (float)r.right / level->width;
     float vT = (float)r.top / level->height, vB = (float)r.bottom / level->height;
     const float corners[4][4] = {{0, 0, uL, vT}, {w, 0, uR, vT}, {0, h, uL, vB}, {w, h, uR, vB}};

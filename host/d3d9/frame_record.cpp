@@ -685,14 +685,18 @@ FrameRect softFinishFrame(SoftDevice* d)
     // written from outside meanwhile (a lock) changed the uses of it that
     // this frame recorded before the write, so they count as changed.
     if (f.current.executed == 0 && damage(f, touches)) {
+        // The back buffer written from outside since the last frame (locked
+        // before any command used it) may differ where no command writes.
         const Touch* back = touches.find(d->backBuffer->serial);
-        area = back ? back->damage : FrameRect{0, 0, 0, 0};
+        if (d->backBuffer->outsideWrites == f.shownWrites)
+            area = back ? back->damage : FrameRect{0, 0, 0, 0};
         runDamage(f.current, touches);
     } else {
         runPending(f.current, everywhere);
     }
     std::swap(f.current, f.last);
     f.lastValid = true;
+    f.shownWrites = d->backBuffer->outsideWrites;
     clear(f.current);
     ++f.stamp;
     return intersect(area, whole);

@@ -82,6 +82,8 @@ struct FrameRecorder {
     FrameList last; // what the surfaces show now; empty when unknown
     bool lastValid = false;
     uint64_t stamp = 1; // surfaces used by pending commands carry it
+    // The back buffer's writes from outside when the last frame was shown.
+    uint64_t shownWrites = 0;
 };
 
 // Every command appended runs at the latest at Present; `deferred` false

@@ -30,6 +30,8 @@ enum class Story {
     SceneCopiedOverLater, // a moving scene captured, the back buffer cleared, then the capture copied over
     CaptureShownElsewhere, // the scene captured, the back buffer cleared, a moving mark drawn into the
                            // capture, and part of the capture shown away from where the mark lies
+    WrittenBesideTheClear, // only the left of the back buffer cleared and drawn; from frame 2 on, the
+                           // back buffer is locked and written on the right before the frame's first call
 };
 
 // The stories whose frames all look alike although their calls change.
@@ -169,16 +171,27 @@ protected:
         ASSERT_EQ(device->EndScene(), D3D_OK);
     }
 
+    void playWrittenBesideTheClear(int k)
+    {
+        if (k >= 2)
+            writeBackBuffer();
+        const D3DRECT left = {0, 0, 24, (LONG)screenHeight};
+        ASSERT_EQ(device->Clear(1, &left, D3DCLEAR_TARGET, 0xFF102030, 0, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        drawSprite(picture, {0, 0, 16, 16}, 3, 4);
+        sprite->End();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+    }
+
     void playFrame(Story story, int k, HWND window, Played& out)
     {
-        if (story == Story::CaptureShownElsewhere) {
-            playCaptureShownElsewhere(k);
-            ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-            int w = 0, h = 0;
-            const uint32_t* shown = hostHeadlessLastFrame(window, &w, &h);
-            ASSERT_NE(shown, nullptr);
-            out.frames.emplace_back(shown, shown + (size_t)w * h);
-            out.changes.push_back(hostHeadlessLastChange(window));
+        if (story == Story::CaptureShownElsewhere || story == Story::WrittenBesideTheClear) {
+            if (story == Story::CaptureShownElsewhere)
+                playCaptureShownElsewhere(k);
+            else
+                playWrittenBesideTheClear(k);
+            present(window, out.frames, out.changes);
             return;
         }
         if (story == Story::TextureRelocked && k >= 2)
@@ -319,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Stories, FrameRecordTest,
         Story::TargetWrittenMidFrame,
         Story::StateChanged, Story::NoClear, Story::DeviceLostAndReset, Story::ClearedThenCopiedWhole,
         Story::DrawsThenCopiedInPart, Story::ReadThenCopiedOver, Story::SceneCopiedOverLater,
-        Story::CaptureShownElsewhere));
+        Story::CaptureShownElsewhere, Story::WrittenBesideTheClear));
 
 class FrameChangeTest : public FrameRecordTest {};
 

@@ -215,6 +215,20 @@ TEST_F(SpriteDrawTest, WholeTargetSizedDrawClipsToTheViewport)
     t->Release();
 }
 
+// Data may give a source rectangle wider than a LONG holds: the draw is
+// taken (its corners lie past the coordinates the device draws: nothing shows).
+TEST_F(SpriteDrawTest, ASourceRectangleWiderThanALongIsTaken)
+{
+    IDirect3DTexture9* t = makeTexture(8, 8, [](UINT, UINT) { return 0xFFFF0000u; });
+    RECT source{INT32_MIN, 0, 192, 8};
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, (float)INT32_MIN, 0, 0);
+    ASSERT_EQ(sprite->DrawTransform(t, &source, &m, 0xFFFFFFFF), D3D_OK);
+    for (uint32_t p : backBuffer())
+        ASSERT_EQ(p, 0xFF000000u);
+    t->Release();
+}
+
 } // namespace
 
 namespace {
