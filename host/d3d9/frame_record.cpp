@@ -20,6 +20,11 @@ constexpr size_t pendingLimit = 8192;
 constexpr int touchLimit = 32;
 // How many of the last commands are looked at for writes overwritten unseen.
 constexpr size_t deadScanLimit = 16384;
+// How many of the last commands are looked at for the writer of the pixels
+// under a draw: one of many small draws (tiles) side by side over a clear
+// would look back over all the others, for nothing (the clear skips the
+// pixels of one of them at most).
+constexpr size_t underScanLimit = 8;
 constexpr FrameRect everywhere = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
 
 bool isEmpty(const FrameRect& r) { return r.left >= r.right || r.top >= r.bottom; }
@@ -117,6 +122,19 @@ void runDraw(const FrameList& list, const FrameCommand& c, const FrameRect& clip
         return;
     SoftSurface* s = c.target.surface;
     RasterTarget target{s->pixels, (int)s->width, (int)s->height, r.left, r.top, r.right, r.bottom};
+    if (c.underKind == FrameUnder::Colour) {
+        // Commands run on the main thread only.
+        static std::vector<uint32_t> row;
+        row.assign((size_t)(r.right - r.left), c.colour);
+        target.under = row.data();
+        target.underX = -r.left;
+    } else if (c.underKind == FrameUnder::Surface) {
+        const SoftSurface* under = c.under.surface;
+        target.under = under->pixels;
+        target.underPitch = (int)under->width;
+        target.underX = c.underX;
+        target.underY = c.underY;
+    }
     RasterTexture texture = c.texture;
     softScannedTexels(c.source.surface, texture);
     const RasterVertex* v = list.vertices.data() + c.firstVertex;
@@ -150,6 +168,12 @@ void run(const FrameList& list, const FrameCommand& c, const FrameRect& clip)
     runInside(list, c, intersect(clip, {b.left, h.top, h.left, h.bottom}));
     runInside(list, c, intersect(clip, {h.right, h.top, b.right, h.bottom}));
     runInside(list, c, intersect(clip, {b.left, h.bottom, b.right, b.bottom}));
+}
+
+// The surface a draw reads the pixels under it from, else 0.
+uint64_t underSerial(const FrameCommand& c)
+{
+    return c.kind == FrameCommandKind::Draw && c.underKind == FrameUnder::Surface ? c.under.serial : 0;
 }
 
 struct Overwrite {
@@ -194,8 +218,9 @@ void markDead(FrameList& list, size_t first)
         const FrameRect hole = o ? intersect(c.bounds, o->rect) : FrameRect{0, 0, 0, 0};
         if (areaOf(hole) > areaOf(c.hole) && c.source.serial != c.target.serial)
             c.hole = hole;
-        if (Overwrite* read = c.source.serial ? overwriteOf(items, count, c.source.serial) : nullptr)
-            read->rect = {0, 0, 0, 0};
+        for (uint64_t serial : {c.source.serial, underSerial(c)})
+            if (Overwrite* read = serial ? overwriteOf(items, count, serial) : nullptr)
+                read->rect = {0, 0, 0, 0};
         const FrameRect& written = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
         if (isEmpty(written))
             continue;
@@ -207,6 +232,25 @@ void markDead(FrameList& list, size_t first)
         // is kept: both are overwritten before anything reads them.
         if (o && !inside(written, o->rect) && (inside(o->rect, written) || areaOf(written) > areaOf(o->rect)))
             o->rect = written;
+    }
+}
+
+// Reading the pixels under a draw from elsewhere saves only where the clear
+// or copy that wrote them need not run; elsewhere (it runs for a larger
+// hole, or for a read between) it costs a read more: the draw reads the
+// target, which that clear or copy writes (what it skips of the draw's
+// bounds is overwritten later, unread).
+void keepUnderOnlyWhereSaved(FrameList& list, size_t first)
+{
+    for (size_t i = first; i < list.commands.size(); ++i) {
+        FrameCommand& c = list.commands[i];
+        if (c.kind != FrameCommandKind::Draw || c.underKind == FrameUnder::Target || c.dead)
+            continue;
+        const FrameCommand& p = list.commands[c.underFrom];
+        if (p.dead || inside(c.bounds, p.hole))
+            continue;
+        c.underKind = FrameUnder::Target;
+        c.cover = c.ownCover;
     }
 }
 
@@ -252,6 +296,14 @@ bool sameCommand(const FrameList& la, const FrameCommand& a, const FrameList& lb
     case FrameCommandKind::Clear: return a.colour == b.colour;
     case FrameCommandKind::Copy: return sameRect(a.from, b.from);
     case FrameCommandKind::Draw:
+        // Where it reads the pixels under it changes nothing of what it
+        // writes: those pixels are the clear's or the copy's, compared in
+        // their own place (unless that place need not run in either frame).
+        if (a.underKind == b.underKind
+            && ((a.underKind == FrameUnder::Colour && a.colour != b.colour)
+                || (a.underKind == FrameUnder::Surface
+                    && (!sameUse(a.under, b.under) || a.underX != b.underX || a.underY != b.underY))))
+            return false;
         return sameState(a.state, b.state) && a.quad == b.quad && a.vertexCount == b.vertexCount
             && memcmp(la.vertices.data() + a.firstVertex, lb.vertices.data() + b.firstVertex,
                    sizeof(RasterVertex) * a.vertexCount)
@@ -289,15 +341,18 @@ bool independent(const FrameList& list, Touches& touches)
     for (const FrameCommand& c : list.commands) {
         if (c.dead)
             continue;
-        Touch* read = c.source.serial ? touches.find(c.source.serial) : nullptr;
-        if (c.source.serial && !read) {
-            if (touches.count == touchLimit)
-                return false;
-            read = &touches.items[touches.count++];
-            *read = {c.source.serial, false, false, false, {0, 0, 0, 0}, {0, 0, 0, 0}};
-        }
-        if (read)
+        for (uint64_t serial : {c.source.serial, underSerial(c)}) {
+            if (!serial)
+                continue;
+            Touch* read = touches.find(serial);
+            if (!read) {
+                if (touches.count == touchLimit)
+                    return false;
+                read = &touches.items[touches.count++];
+                *read = {serial, false, false, false, {0, 0, 0, 0}, {0, 0, 0, 0}};
+            }
             read->read = true;
+        }
         Touch* t = touches.find(c.target.serial);
         if (!t) {
             const FrameRect& region = c.kind == FrameCommandKind::Draw ? c.cover : c.bounds;
@@ -342,15 +397,25 @@ bool damage(const FrameRecorder& f, Touches& touches)
             return false;
         Touch* t = touches.find(a.target.serial);
         const Touch* read = a.source.serial && !a.dead ? touches.find(a.source.serial) : nullptr;
-        if (!t || (read && read->reused && a.footprint != 0))
+        const Touch* under = underSerial(a) && !a.dead ? touches.find(underSerial(a)) : nullptr;
+        if (!t || (read && read->reused && a.footprint != 0)
+            || (under && under->reused && (a.underX != 0 || a.underY != 0)))
             return false;
         if (!sameCommand(now, a, was, b)) {
             t->damage = unite(t->damage, unite(a.bounds, b.bounds));
-        } else if (read && !isEmpty(read->damage)) {
+            continue;
+        }
+        if (read && !isEmpty(read->damage)) {
             if (a.footprint < 0)
                 t->damage = unite(t->damage, a.bounds);
             else
                 t->damage = unite(t->damage, intersect(grow(read->damage, a.footprint), a.bounds));
+        }
+        // The pixels under a draw lie where it reads them, moved by the offset.
+        if (under && !isEmpty(under->damage)) {
+            const FrameRect& u = under->damage;
+            const FrameRect moved = {u.left - a.underX, u.top - a.underY, u.right - a.underX, u.bottom - a.underY};
+            t->damage = unite(t->damage, intersect(moved, a.bounds));
         }
     }
     if (reused) {
@@ -450,6 +515,70 @@ FrameRect drawCover(const RasterTarget& raster, const RasterTexture& texture, So
     return none;
 }
 
+// A covering rectangle that gives each pixel its texel as stored: unmodulated
+// at a whole offset, and the texels' alpha its own (or 255 already: known
+// opaque, as a whole or where it reads them). `texelOr` is the one it was
+// drawn with, before its cover was known.
+// Where it lies is looked at only once a blend over it asks (copiesAt).
+bool drawCopies(SoftSurface* level, uint32_t texelOr, const RasterState& state)
+{
+    if (level->format != D3DFMT_A8R8G8B8 || (state.texelOr != 0 && state.texelOr != 0xFF000000u))
+        return false;
+    return state.texelOr == 0 || texelOr == 0 || softSurfaceOpaque(level);
+}
+
+// Whether a command that copies does so at its offset (a draw: at a whole
+// offset, unmodulated, found now).
+bool copiesAt(const FrameList& list, FrameCommand& p)
+{
+    if (!p.copies || p.kind != FrameCommandKind::Draw)
+        return p.copies;
+    SoftSurface* s = p.target.surface;
+    const RasterTarget raster{s->pixels, (int)s->width, (int)s->height, p.bounds.left, p.bounds.top, p.bounds.right,
+        p.bounds.bottom};
+    p.copies = rasterRectangleCopies(raster, p.texture, p.state, list.vertices.data() + p.firstVertex, p.copyX, p.copyY);
+    return p.copies;
+}
+
+// A rectangle that blends over its bounds, all of which a pending clear or
+// copy wrote last (nothing wrote them since, and not the copy's source
+// either), reads the pixels under it from there: the clear or copy need not
+// write them first, the draw writes them all.
+void findUnder(SoftDevice* d, FrameCommand& c)
+{
+    if (c.state.blend.kind != BlendKind::Over && c.state.blend.kind != BlendKind::Add)
+        return;
+    FrameList& list = d->frames.current;
+    const size_t end = list.commands.size();
+    const size_t stop = std::max(list.executed, end > underScanLimit ? end - underScanLimit : 0);
+    for (size_t i = end; i-- > stop;) {
+        FrameCommand& p = list.commands[i];
+        if (p.target.serial != c.target.serial || isEmpty(intersect(p.bounds, c.bounds)))
+            continue;
+        if (p.kind == FrameCommandKind::Clear && inside(c.bounds, p.bounds)) {
+            c.underKind = FrameUnder::Colour;
+            c.colour = p.colour;
+        } else if (p.copies && inside(c.bounds, p.kind == FrameCommandKind::Draw ? p.cover : p.bounds)
+            && copiesAt(list, p)) {
+            for (size_t j = i + 1; j < end; ++j)
+                if (list.commands[j].target.serial == p.source.serial)
+                    return;
+            c.under = use(d, p.source.surface);
+            if (!sameUse(c.under, p.source))
+                return;
+            c.underKind = FrameUnder::Surface;
+            c.underX = p.copyX;
+            c.underY = p.copyY;
+        } else {
+            return;
+        }
+        c.underFrom = i;
+        c.ownCover = c.cover;
+        c.cover = c.bounds;
+        return;
+    }
+}
+
 } // namespace
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
@@ -481,6 +610,9 @@ void softRecordCopy(SoftDevice* d, SoftSurface* source, FrameRect from, SoftSurf
     c.from = from;
     bool same = from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
     c.footprint = same && from.left == to.left && from.top == to.top ? 0 : -1;
+    c.copies = same && source != target && source->format == D3DFMT_A8R8G8B8;
+    c.copyX = from.left - to.left;
+    c.copyY = from.top - to.top;
     append(d, c);
 }
 
@@ -501,8 +633,13 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
     if (quad && rasterRectangleReach(raster, texture, state, vertices, 0, reach)) {
         // A rectangle writes exactly these pixels.
         c.bounds = {reach.left, reach.top, reach.right, reach.bottom};
-        if (!texture.pixels || textureLevel != target)
+        if (!texture.pixels || textureLevel != target) {
             c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
+            if (!isEmpty(c.cover) && texture.pixels)
+                c.copies = drawCopies(textureLevel, state.texelOr, c.state);
+            if (!inside(c.bounds, c.cover))
+                findUnder(d, c);
+        }
     }
     c.texture = texture;
     c.texture.spans = nullptr;
@@ -516,6 +653,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 void softFlush(SoftDevice* d)
 {
     markDead(d->frames.current, d->frames.current.executed);
+    keepUnderOnlyWhereSaved(d->frames.current, d->frames.current.executed);
     runPending(d->frames.current, everywhere);
     ++d->frames.stamp;
 }
@@ -540,6 +678,7 @@ FrameRect softFinishFrame(SoftDevice* d)
     FrameRect whole = wholeOf(d->backBuffer);
     FrameRect area = whole;
     markDead(f.current, 0);
+    keepUnderOnlyWhereSaved(f.current, f.current.executed);
     Touches touches;
     // When part of it ran early (pixels were read back), the rest runs in
     // full. The next frame is still compared with this one: a surface

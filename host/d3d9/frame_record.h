@@ -14,6 +14,13 @@ class SoftSurface;
 
 enum class FrameCommandKind { Clear, Copy, Draw };
 
+// Where a draw that blends reads the pixels under it.
+enum class FrameUnder {
+    Target, // the target itself
+    Colour, // a pending clear's colour (the draw's `colour`)
+    Surface, // what a pending copy copies there: pixel (x + underX, y + underY) of `under`
+};
+
 // A surface as a command saw it: which one, and how often the application
 // had written it by then (locks and immediate copies).
 struct FrameSurfaceUse {
@@ -33,8 +40,22 @@ struct FrameCommand {
     FrameRect bounds; // target pixels the command may write
     // How far from a pixel the texels it reads from `source` lie: -1 unknown.
     int footprint;
-    uint32_t colour; // Clear
+    uint32_t colour; // Clear; Draw: the colour under it
     FrameRect from; // Copy: source rectangle (bounds is the destination)
+    // Copy, or Draw that covers: each pixel (x, y) it writes is the source's
+    // pixel (x + copyX, y + copyY) as it stands (of a draw, whose texels it
+    // gives as stored, that is looked at when a blend over it asks).
+    bool copies;
+    int copyX, copyY;
+    // Draw: where the pixels under it come from. Read from a pending clear
+    // or copy (command `underFrom`) that wrote its whole bounds last, they
+    // need not be written there first: the draw then writes every pixel of
+    // its bounds (cover; `ownCover` when it reads the target).
+    FrameUnder underKind;
+    FrameSurfaceUse under;
+    int underX, underY;
+    size_t underFrom;
+    FrameRect ownCover;
     RasterState state; // Draw
     RasterTexture texture; // Draw (spans are looked up when it runs)
     uint32_t firstVertex; // Draw: into the list's vertices

@@ -91,6 +91,21 @@ uint32_t sample(const RasterTexture& t, double tx, double ty, bool linear, const
     return bilinear(t, bilinearTap(tx, t.width, s.wrapU), bilinearTap(ty, t.height, s.wrapV));
 }
 
+// Where a draw reads the pixels under its rows, copied out of the target so
+// that the rows' loops keep it in registers.
+struct UnderRows {
+    const uint32_t* pixels;
+    ptrdiff_t pitch;
+    int64_t x, y;
+    explicit UnderRows(const RasterTarget& t) : pixels(t.under), pitch(t.underPitch), x(t.underX), y(t.underY) {}
+    // The pixels under row `row` from column `column` on, or null for the
+    // target's own.
+    const uint32_t* at(int64_t row, int64_t column) const
+    {
+        return pixels ? pixels + (row + y) * pitch + (column + x) : nullptr;
+    }
+};
+
 // Growable scratch rows; drawing happens on the main thread only.
 template <typename T> struct Scratch {
     T* items = nullptr;
@@ -359,6 +374,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
     const TexelRows view = texelRows(texture, reachFirst, reachLast, state.wrapV ? unknownRow : rowLow,
         state.wrapV ? unknownRow : rowHigh);
     const ScaledRowKernels& kernels = scaledRowKernels();
+    const UnderRows underRows(target);
     // One pass where every eight pixels' texels lie close together (scaled
     // by a quarter or more, not wrapping round within the row), unless a row
     // reads texels that the row itself writes (the two passes read them all
@@ -398,6 +414,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
         const uint32_t* above = view.at(reachFirst, ty.i0);
         const uint32_t* beneath = view.at(reachFirst, ty.i1);
         uint32_t* row = target.pixels + (size_t)py * target.width + colFirst;
+        const uint32_t* under = underRows.at(py, colFirst);
         if (!groups)
             kernels.rows(mixed, above, beneath, reach, ty.weight);
         // Columns from `from` (on a group's bound) to `to`. Opaque at full
@@ -416,7 +433,7 @@ void bilinearRectangle(const RasterTarget& target, const RasterTexture& texture,
                     kernels.groups(texels, above, beneath, reach, ty.weight, groups + k / 16, n, texelOr);
                 else
                     mixColumns(texels, mixed, taps + k, n);
-                blendSpan(row + k, texels, n, texelOr, colour, state.blend);
+                blendSpan(row + k, texels, n, texelOr, colour, state.blend, under ? under + k : nullptr);
             }
         };
         if (opaqueInside && py >= state.opaqueTop && py < state.opaqueBottom && copyFirst < copyEnd) {
@@ -539,11 +556,11 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
             : Batch(s, texelOr, mul, rowLimit, spanRowsKernel(bestSpanIsa(), texelOr, mul, s.blend))
         {
         }
-        void add(uint32_t* dst, const uint32_t* src, int n)
+        void add(uint32_t* dst, const uint32_t* src, int n, const uint32_t* under)
         {
             if (n <= 0)
                 return;
-            rows[count++] = {dst, src, n};
+            rows[count++] = {dst, src, n, under};
             if (count == limit)
                 flush();
         }
@@ -556,6 +573,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
     };
     const int prefetchColumns = 64;
     const int batchRows = texture.pixels == target.pixels || columns >= prefetchColumns ? 1 : 64;
+    const UnderRows underRows(target);
     Batch batch(state, state.texelOr, colour, batchRows);
 
     // Without a texture, or from one of a single texel value, every pixel
@@ -565,7 +583,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         const uint32_t texel = texture.pixels ? texture.uniformTexel : 0xFFFFFFFFu;
         Batch one(state, state.texelOr, colour, 64, oneTexelRowsKernel(bestSpanIsa(), state.blend));
         for (int64_t py = rowFirst; py < rowEnd; ++py)
-            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns);
+            one.add(target.pixels + (size_t)py * target.width + colFirst, &texel, columns, underRows.at(py, colFirst));
         one.flush();
         return true;
     }
@@ -592,9 +610,10 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 contiguous = contiguous && cols[k] == cols[k - 1] + 1;
             }
         }
-        // Transparent texels change nothing under these blends.
+        // Transparent texels change nothing under these blends (unless what
+        // lies under them is read from elsewhere).
         const TexelSpan* spans = texture.spans;
-        bool skipClear = contiguous && spans && (state.texelOr >> 24) == 0
+        bool skipClear = contiguous && spans && !target.under && (state.texelOr >> 24) == 0
             && (state.blend.kind == BlendKind::Over || state.blend.kind == BlendKind::Add);
         // Modulated, the opaque run takes a quicker kernel of its own.
         // Unmodulated, the kernel copies opaque groups as it goes; only a
@@ -638,8 +657,13 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
         if (contiguous && !skipClear && rowsRunOn && columns < prefetchColumns) {
             const uint32_t* src = view.at(colBase, firstTy);
             uint32_t* row = target.pixels + (size_t)rowFirst * target.width + colFirst;
-            for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
-                batch.add(row, src, columns);
+            if (!underRows.pixels) {
+                for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                    batch.add(row, src, columns, nullptr);
+            } else {
+                for (int64_t py = rowFirst; py < rowEnd; ++py, row += target.width, src += view.pitch)
+                    batch.add(row, src, columns, underRows.at(py, colFirst));
+            }
             batch.flush();
             return true;
         }
@@ -680,19 +704,20 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 int opaqueTo = std::min(to, span.opaqueEnd - colBase);
                 bool split = splitOpaque && opaqueFrom < opaqueTo && (!copyOpaque || opaqueTo - opaqueFrom >= longRun);
                 if (!split) {
-                    batch.add(row + from, src + from, to - from);
+                    batch.add(row + from, src + from, to - from, nullptr);
                     continue;
                 }
-                batch.add(row + from, src + from, opaqueFrom - from);
+                batch.add(row + from, src + from, opaqueFrom - from, nullptr);
                 if (copyOpaque)
                     memcpy(row + opaqueFrom, src + opaqueFrom, (size_t)(opaqueTo - opaqueFrom) * 4);
                 else
-                    opaque.add(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom);
-                batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo);
+                    opaque.add(row + opaqueFrom, src + opaqueFrom, opaqueTo - opaqueFrom, nullptr);
+                batch.add(row + opaqueTo, src + opaqueTo, to - opaqueTo, nullptr);
                 continue;
             }
+            const uint32_t* under = underRows.at(py, colFirst);
             if (contiguous) {
-                batch.add(row, src, columns);
+                batch.add(row, src, columns, under);
                 continue;
             }
             // Magnified, rows in turn often read one texture row: it is
@@ -702,7 +727,7 @@ bool rectangle(const RasterTarget& target, const RasterTexture& texture, const R
                 scaledRowKernels().points(gathered, view.at(view.left, ty), cols, columns, view.width);
                 gatheredTy = ty;
             }
-            blendSpan(row, gathered, columns, state.texelOr, colour, state.blend);
+            blendSpan(row, gathered, columns, state.texelOr, colour, state.blend, under);
         }
         batch.flush();
         opaque.flush();
@@ -747,4 +772,38 @@ bool rasterRectangleReach(const RasterTarget& target, const RasterTexture& textu
     reachAxis(toIndex(u0), toIndex(u1), texture.width, state.wrapU, out.texelLeft, out.texelRight);
     reachAxis(toIndex(v0), toIndex(v1), texture.height, state.wrapV, out.texelTop, out.texelBottom);
     return true;
+}
+
+bool rasterRectangleCopies(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, int& dx, int& dy)
+{
+    RectangleShape shape;
+    if (!texture.pixels || !rectangleShape(target, texture, state, v, shape) || shape.culled
+        || shape.colour != 0xFFFFFFFFu || shape.colFirst >= shape.colEnd || shape.rowFirst >= shape.rowEnd)
+        return false;
+    const RectangleMapping& m = shape.map;
+    // Each axis maps pixel p to texel p + d, with a margin over any rounding
+    // of the mapping: point sampling well inside a texel, the bilinear
+    // filter on a texel centre (a weight that rounds to 0 or 256).
+    auto axis = [&](double start, double origin, double scale, int64_t first, int64_t end, int n, int& d) {
+        const double drift = std::fabs(scale - 1.0) * std::fmax(std::fabs((double)first - origin), std::fabs((double)end - origin));
+        const double offset = start - origin;
+        if (!(drift < 1.0 / 4096 && std::fabs(offset) < 1e7))
+            return false;
+        double whole;
+        if (shape.linear) {
+            whole = std::nearbyint(offset - 0.5);
+            if (!(std::fabs(offset - 0.5 - whole) + drift < 1.0 / 1024))
+                return false;
+        } else {
+            whole = std::floor(offset);
+            const double part = offset - whole;
+            if (!(part - drift > 1.0 / 64 && part + drift < 1.0 - 1.0 / 64))
+                return false;
+        }
+        d = (int)whole;
+        return first + d >= 0 && end + d <= n;
+    };
+    return axis(m.uStart, m.left, m.uScale, shape.colFirst, shape.colEnd, texture.width, dx)
+        && axis(m.vStart, m.top, m.vScale, shape.rowFirst, shape.rowEnd, texture.height, dy);
 }

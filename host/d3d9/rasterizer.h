@@ -26,6 +26,13 @@ struct RasterTarget {
     int clipTop;
     int clipRight;
     int clipBottom;
+    // A rectangle that blends reads the pixel under (x, y) from
+    // under[(y + underY) * underPitch + x + underX] (a pitch of 0: one row for
+    // every y) and writes every pixel it reaches; null: from the target.
+    const uint32_t* under = nullptr;
+    int underPitch = 0;
+    int underX = 0;
+    int underY = 0;
 };
 
 // Per texture row: texels [visibleFirst, visibleEnd) hold every alpha that is
@@ -91,3 +98,8 @@ struct RectangleReach {
 };
 bool rasterRectangleReach(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     const RasterVertex* v, int inset, RectangleReach& out);
+// Whether rasterQuad gives every pixel (x, y) it writes exactly the texel
+// (x + dx, y + dy), unmodulated and inside the texture: a copy (the texels
+// as they are, which texelOr and the blend must leave so).
+bool rasterRectangleCopies(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v, int& dx, int& dy);

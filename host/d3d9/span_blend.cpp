@@ -169,13 +169,15 @@ namespace {
 
 void blendRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
 {
-    for (const SpanRow* row = rows; row < rows + count; ++row)
+    for (const SpanRow* row = rows; row < rows + count; ++row) {
+        const uint32_t* under = row->under ? row->under : row->dst;
         for (int i = 0; i < row->n; ++i) {
             uint32_t s = row->src[i] | srcOr;
             if (mul != 0xFFFFFFFFu)
                 s = modulatePixel(s, mul);
-            row->dst[i] = blendPixel(s, row->dst[i], blend);
+            row->dst[i] = blendPixel(s, under[i], blend);
         }
+    }
 }
 
 void oneTexelRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
@@ -184,8 +186,9 @@ void oneTexelRowsScalar(const SpanRow* rows, int count, uint32_t srcOr, uint32_t
         uint32_t s = row->src[0] | srcOr;
         if (mul != 0xFFFFFFFFu)
             s = modulatePixel(s, mul);
+        const uint32_t* under = row->under ? row->under : row->dst;
         for (int i = 0; i < row->n; ++i)
-            row->dst[i] = blendPixel(s, row->dst[i], blend);
+            row->dst[i] = blendPixel(s, under[i], blend);
     }
 }
 
@@ -231,14 +234,15 @@ SpanRowsKernel spanRowsKernel(SpanIsa isa, uint32_t srcOr, uint32_t mul, const B
     return blendRowsScalar;
 }
 
-void blendSpanWith(
-    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+void blendSpanWith(SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul,
+    const BlendSetup& blend, const uint32_t* under)
 {
-    const SpanRow row{dst, src, n};
+    const SpanRow row{dst, src, n, under};
     spanRowsKernel(isa, srcOr, mul, blend)(&row, 1, srcOr, mul, blend);
 }
 
-void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend)
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend,
+    const uint32_t* under)
 {
-    blendSpanWith(bestSpanIsa(), dst, src, n, srcOr, mul, blend);
+    blendSpanWith(bestSpanIsa(), dst, src, n, srcOr, mul, blend, under);
 }

@@ -43,18 +43,24 @@ SpanIsa bestSpanIsa();
 // Whether this CPU runs the kernels of `isa`.
 bool spanIsaAvailable(SpanIsa isa);
 
-// n pixels of a target row and the texels blended into them.
+// n pixels of a target row and the texels blended into them, over the n
+// pixels of `under` (null, as {dst, src, n} leaves it: the row itself).
+// Every pixel of a row blended over another row is written, transparent
+// texels or not. No member initialiser: arrays of rows are filled as used.
 struct SpanRow {
     uint32_t* dst;
     const uint32_t* src;
     int n;
+    const uint32_t* under;
 };
 
-// dst[i] := blend(modulate(src[i] | srcOr, mul), dst[i]) for n pixels.
-void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+// dst[i] := blend(modulate(src[i] | srcOr, mul), under[i]) for n pixels
+// (under null: dst itself).
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend,
+    const uint32_t* under = nullptr);
 // The same with the kernels of one instruction set, which the CPU must have.
-void blendSpanWith(
-    SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul, const BlendSetup& blend);
+void blendSpanWith(SpanIsa isa, uint32_t* dst, const uint32_t* src, int n, uint32_t srcOr, uint32_t mul,
+    const BlendSetup& blend, const uint32_t* under = nullptr);
 // blendSpanWith over each of `count` rows in turn, its kernel for srcOr, mul
 // and blend chosen once: a draw calls it for many rows with the same
 // arguments, and narrow rows pay no call each.

@@ -28,6 +28,11 @@ struct Avx2 {
     static V splat32(uint32_t x) { return _mm256_set1_epi32((int)x); }
     static V splat16(uint16_t x) { return _mm256_set1_epi16((short)x); }
     static V splat64(uint64_t x) { return _mm256_set1_epi64x((long long)x); }
+    static V splat128(uint64_t lo, uint64_t hi)
+    {
+        return _mm256_set_epi64x((long long)hi, (long long)lo, (long long)hi, (long long)lo);
+    }
+    static V shuffleBytes(V v, V picks) { return _mm256_shuffle_epi8(v, picks); }
     static V lo(V p) { return _mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
     static V hi(V p) { return _mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
     static V pack(V a, V b) { return _mm256_packus_epi16(a, b); }

@@ -27,6 +27,12 @@ struct Avx512 {
     static V splat32(uint32_t x) { return _mm512_set1_epi32((int)x); }
     static V splat16(uint16_t x) { return _mm512_set1_epi16((short)x); }
     static V splat64(uint64_t x) { return _mm512_set1_epi64((long long)x); }
+    static V splat128(uint64_t lo, uint64_t hi)
+    {
+        return _mm512_set_epi64((long long)hi, (long long)lo, (long long)hi, (long long)lo, (long long)hi,
+            (long long)lo, (long long)hi, (long long)lo);
+    }
+    static V shuffleBytes(V v, V picks) { return _mm512_shuffle_epi8(v, picks); }
     static V lo(V p) { return _mm512_unpacklo_epi8(p, _mm512_setzero_si512()); }
     static V hi(V p) { return _mm512_unpackhi_epi8(p, _mm512_setzero_si512()); }
     static V pack(V a, V b) { return _mm512_packus_epi16(a, b); }

@@ -35,8 +35,9 @@ namespace {
 // them back in the same order; part(n) describes the first n < T::width
 // pixels, which loadPart and storePart alone touch. With pairedBytes,
 // interleaveLo and interleaveHi pair the bytes of two vectors as lo and hi
-// widen them, and maddBytes(w, p) gives w's unsigned bytes times p's signed
-// ones, summed in pairs.
+// widen them, maddBytes(w, p) gives w's unsigned bytes times p's signed
+// ones, summed in pairs, shuffleBytes(v, picks) picks bytes of v within each
+// 128 bits, and splat128 repeats 128 bits.
 template <typename T> typename T::V div255Lanes(typename T::V x)
 {
     // Exact rounding of x / 255 for x up to 255 x 255: (x + 128) x 257 / 65536.
@@ -57,21 +58,23 @@ template <typename T> struct PartGroup {
     void store(uint32_t* p, typename T::V v) const { T::storePart(p, v, part); }
 };
 
-// Runs group(dst, src, io) over whole groups of T::width pixels of each row,
-// then over the row's last pixels as one group (a scalar pixel costs several
-// times a vector group), so that every pixel takes the same arithmetic.
+// Runs group(dst, src, under, io) over whole groups of T::width pixels of
+// each row, then over the row's last pixels as one group (a scalar pixel
+// costs several times a vector group), so that every pixel takes the same
+// arithmetic.
 template <typename T, typename Group> void overRows(const SpanRow* rows, int count, const Group& group)
 {
     const WholeGroup<T> whole;
     for (const SpanRow* row = rows; row < rows + count; ++row) {
         uint32_t* dst = row->dst;
         const uint32_t* src = row->src;
+        const uint32_t* under = row->under ? row->under : dst;
         const int n = row->n;
         int i = 0;
         for (; i + T::width <= n; i += T::width)
-            group(dst + i, src + i, whole);
+            group(dst + i, src + i, under + i, whole);
         if (i < n)
-            group(dst + i, src + i, PartGroup<T>{T::part(n - i)});
+            group(dst + i, src + i, under + i, PartGroup<T>{T::part(n - i)});
     }
 }
 
@@ -110,6 +113,35 @@ template <typename T> struct OverConstant {
     }
 };
 
+// Over where the instruction set multiplies byte pairs: as OverConstant, each
+// pixel's weights (a, 255 - a) picked from its alpha and its inverse (bytes
+// 6 and 7, and 14 and 15, of each 128 bits of the two interleaved).
+template <typename T> struct OverBytes {
+    using V = typename T::V;
+    V ones, signs8, signs16, round, alphaPairs;
+    OverBytes()
+        : ones(T::splat32(0xFFFFFFFFu)), signs8(T::splat32(0x80808080u)), signs16(T::splat16(0x8000)),
+          round(T::splat16(257)), alphaPairs(pairs())
+    {
+    }
+    static V pairs()
+    {
+        if constexpr (T::pairedBytes)
+            return T::splat128(0x0706070607060706ull, 0x0F0E0F0E0F0E0F0Eull);
+        return T::splat32(0);
+    }
+    V operator()(V s, V d) const
+    {
+        const V w = T::bitXor(s, ones);
+        const V wlo = T::shuffleBytes(T::interleaveLo(s, w), alphaPairs);
+        const V whi = T::shuffleBytes(T::interleaveHi(s, w), alphaPairs);
+        const V sb = T::bitXor(s, signs8), db = T::bitXor(d, signs8);
+        const V rlo = T::mulHigh(T::bitXor(T::maddBytes(wlo, T::interleaveLo(sb, db)), signs16), round);
+        const V rhi = T::mulHigh(T::bitXor(T::maddBytes(whi, T::interleaveHi(sb, db)), signs16), round);
+        return T::pack(rlo, rhi);
+    }
+};
+
 // fade: Over, modulated by an opacity alone (the colour 255 white).
 template <typename T, BlendKind kind, bool modulate, bool fade = false>
 void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, const BlendSetup&)
@@ -123,20 +155,28 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
     // Faded without a colour (a cross-fade), an opaque group blends at the
     // fade's own opacity: the modulation of its channels changes nothing.
     const OverConstant<T> faded(mul >> 24);
-    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
+    const OverBytes<T> overBytes;
+    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const uint32_t* under, const auto& io) {
         V s = T::bitOr(io.load(from), orMask);
         if (kind != BlendKind::Replace) {
             // Whole groups of opaque texels are plain copies without
             // modulation, and blend at one opacity when only faded (looked
             // for first: screens are mostly opaque); transparent ones leave
-            // the target alone.
+            // what lies under them.
             V alpha = T::bitAnd(s, opaque);
             if (kind == BlendKind::Over && (!modulate || fade) && T::allEqual32(alpha, opaque)) {
-                io.store(to, modulate ? faded(s, io.load(to)) : s);
+                io.store(to, modulate ? faded(s, io.load(under)) : s);
                 return;
             }
-            if (T::allEqual32(alpha, zero))
+            if (T::allEqual32(alpha, zero)) {
+                if (under != to)
+                    io.store(to, io.load(under));
                 return;
+            }
+        }
+        if constexpr (T::pairedBytes && kind == BlendKind::Over && !modulate) {
+            io.store(to, overBytes(s, io.load(under)));
+            return;
         }
         V slo = T::lo(s), shi = T::hi(s);
         if (modulate) {
@@ -149,7 +189,7 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
             return;
         }
         V alo = T::alphas(slo), ahi = T::alphas(shi);
-        V d = io.load(to);
+        V d = io.load(under);
         if (kind == BlendKind::Over) {
             V rlo = div255Lanes<T>(T::add(T::mul(slo, alo), T::mul(T::lo(d), T::bitXor(alo, full))));
             V rhi = div255Lanes<T>(T::add(T::mul(shi, ahi), T::mul(T::hi(d), T::bitXor(ahi, full))));
@@ -166,21 +206,24 @@ void blendGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul, c
 template <typename T> void overConstantGroups(const SpanRow* rows, int count, uint32_t, uint32_t mul, const BlendSetup&)
 {
     const OverConstant<T> blend(mul >> 24);
-    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const auto& io) {
-        io.store(to, blend(io.load(from), io.load(to)));
+    overRows<T>(rows, count, [&](uint32_t* to, const uint32_t* from, const uint32_t* under, const auto& io) {
+        io.store(to, blend(io.load(from), io.load(under)));
     });
 }
 
-// Runs group(dst, io) over whole groups of T::width pixels of a row, then
-// over its last pixels as one group.
-template <typename T, typename Group> void overTargetRow(uint32_t* dst, int n, const Group& group)
+// Runs group(dst, under, io) over whole groups of T::width pixels of a row,
+// then over its last pixels as one group.
+template <typename T, typename Group> void overTargetRow(const SpanRow& row, const Group& group)
 {
     const WholeGroup<T> whole;
+    uint32_t* dst = row.dst;
+    const uint32_t* under = row.under ? row.under : dst;
+    const int n = row.n;
     int i = 0;
     for (; i + T::width <= n; i += T::width)
-        group(dst + i, whole);
+        group(dst + i, under + i, whole);
     if (i < n)
-        group(dst + i, PartGroup<T>{T::part(n - i)});
+        group(dst + i, under + i, PartGroup<T>{T::part(n - i)});
 }
 
 // Rows of one texel each: it is modulated once a row, and what it adds to
@@ -198,18 +241,23 @@ void oneTexelGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul
         const uint32_t a = s >> 24;
         if (kind == BlendKind::Replace || (kind == BlendKind::Over && a == 255)) {
             const V fill = T::splat32(s);
-            overTargetRow<T>(row->dst, row->n, [&](uint32_t* to, const auto& io) { io.store(to, fill); });
+            overTargetRow<T>(*row, [&](uint32_t* to, const uint32_t*, const auto& io) { io.store(to, fill); });
             continue;
         }
-        if (a == 0)
+        if (a == 0) {
+            if (row->under && row->under != row->dst)
+                overTargetRow<T>(
+                    *row, [&](uint32_t* to, const uint32_t* under, const auto& io) { io.store(to, io.load(under)); });
             continue;
+        }
         if (kind == BlendKind::Add) {
             uint32_t share = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 share |= div255(((s >> shift) & 255) * a) << shift;
             const V shares = T::splat32(share);
-            overTargetRow<T>(row->dst, row->n,
-                [&](uint32_t* to, const auto& io) { io.store(to, T::addSaturated8(io.load(to), shares)); });
+            overTargetRow<T>(*row, [&](uint32_t* to, const uint32_t* under, const auto& io) {
+                io.store(to, T::addSaturated8(io.load(under), shares));
+            });
             continue;
         }
         // Over: channel c becomes (s_c a + 128 + d_c (255 - a)) x 257 / 65536.
@@ -217,8 +265,8 @@ void oneTexelGroups(const SpanRow* rows, int count, uint32_t srcOr, uint32_t mul
         for (int shift = 0; shift < 32; shift += 8)
             sums |= (uint64_t)(((s >> shift) & 255) * a + 128) << (2 * shift);
         const V share = T::splat64(sums), ia16 = T::splat16((uint16_t)(255 - a)), round = T::splat16(257);
-        overTargetRow<T>(row->dst, row->n, [&](uint32_t* to, const auto& io) {
-            const V d = io.load(to);
+        overTargetRow<T>(*row, [&](uint32_t* to, const uint32_t* under, const auto& io) {
+            const V d = io.load(under);
             const V rlo = T::mulHigh(T::add(T::mul(T::lo(d), ia16), share), round);
             const V rhi = T::mulHigh(T::add(T::mul(T::hi(d), ia16), share), round);
             io.store(to, T::pack(rlo, rhi));

@@ -22,6 +22,7 @@ struct ReachCase {
     bool linear;
     bool wrap;
     int clipLeft, clipTop, clipRight, clipBottom;
+    bool copies = false; // each pixel takes one texel at a whole offset
 };
 
 std::vector<uint32_t> texels(uint32_t seed)
@@ -60,6 +61,18 @@ protected:
         vertices(v);
         rasterQuad(target, texture, state(), v);
         return pixels;
+    }
+
+    bool copies(int& dx, int& dy) const
+    {
+        const ReachCase& c = GetParam();
+        std::vector<uint32_t> pixels((size_t)targetWidth * targetHeight);
+        RasterTarget target{pixels.data(), targetWidth, targetHeight, c.clipLeft, c.clipTop, c.clipRight, c.clipBottom};
+        const std::vector<uint32_t> from = texels(1);
+        RasterTexture texture{from.data(), textureWidth, textureHeight, nullptr, {}, false, 0};
+        RasterVertex v[4];
+        vertices(v);
+        return rasterRectangleCopies(target, texture, state(), v, dx, dy);
     }
 
     bool reach(int inset, RectangleReach& out) const
@@ -116,11 +129,35 @@ TEST_P(RectangleReachTest, TexelsOutsideThoseNamedChangeNothing)
     }
 }
 
+// A rectangle said to copy gives each pixel it writes exactly the texel at
+// the offset it names.
+TEST_P(RectangleReachTest, ACopyGivesEachPixelTheTexelAtItsOffset)
+{
+    int dx = 0, dy = 0;
+    ASSERT_EQ(copies(dx, dy), GetParam().copies);
+    if (!GetParam().copies)
+        return;
+    RectangleReach r;
+    ASSERT_TRUE(reach(0, r));
+    const std::vector<uint32_t> from = texels(1);
+    const std::vector<uint32_t> drawn = draw(from, 0);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            EXPECT_EQ(drawn[(size_t)y * targetWidth + x], from[(size_t)(y + dy) * textureWidth + x + dx])
+                << x << ", " << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rectangles, RectangleReachTest,
     testing::Values(
         // Texel centres on pixel centres: every texel, and none past them.
-        ReachCase{"unscaled", 3.5f, 4.5f, 23.5f, 18.5f, 0, 0, 1, 1, false, false, 0, 0, 48, 40},
-        ReachCase{"unscaledLinear", 3.5f, 4.5f, 23.5f, 18.5f, 0, 0, 1, 1, true, false, 0, 0, 48, 40},
+        ReachCase{"unscaled", 3.5f, 4.5f, 23.5f, 18.5f, 0, 0, 1, 1, false, false, 0, 0, 48, 40, true},
+        ReachCase{"unscaledLinear", 3.5f, 4.5f, 23.5f, 18.5f, 0, 0, 1, 1, true, false, 0, 0, 48, 40, true},
+        ReachCase{"unscaledClipped", 3.5f, 4.5f, 23.5f, 18.5f, 0, 0, 1, 1, true, false, 6, 5, 20, 30, true},
+        // A texel centre between two pixel centres: filtered, each pixel
+        // mixes two texels; point sampled, it lies on the turn between them.
+        ReachCase{"halfATexelOffLinear", 4.0f, 5.0f, 24.0f, 19.0f, 0, 0, 1, 1, true, false, 0, 0, 48, 40},
+        ReachCase{"halfATexelOffPoint", 4.0f, 5.0f, 24.0f, 19.0f, 0, 0, 1, 1, false, false, 0, 0, 48, 40},
+        ReachCase{"unscaledPastTheEdges", 0.5f, 1.5f, 24.5f, 15.5f, -0.15f, 0, 1.05f, 1, false, false, 0, 0, 48, 40},
         ReachCase{"partOfTheTexture", 2.5f, 1.5f, 10.5f, 7.5f, 0.25f, 0.5f, 0.65f, 0.9286f, false, false, 0, 0, 48, 40},
         ReachCase{"magnifiedPoint", 1.0f, 2.0f, 41.0f, 30.0f, 0, 0, 1, 1, false, false, 0, 0, 48, 40},
         ReachCase{"magnifiedLinear", 1.3f, 2.7f, 38.9f, 31.2f, 0.1f, 0.05f, 0.9f, 0.8f, true, false, 0, 0, 48, 40},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -105,7 +106,7 @@ TEST(SpanBlendTest, VectorKernelsGiveTheScalarBytes)
                                 const size_t at = (size_t)(rows.size() * line + margin + start);
                                 blendSpanWith(SpanIsa::Scalar, expected.data() + at, src.data() + start + 1, width,
                                     srcOr, mul, blend);
-                                rows.push_back({got.data() + at, src.data() + start + 1, width});
+                                rows.push_back({got.data() + at, src.data() + start + 1, width, nullptr});
                             }
                         spanRowsKernel(isa, srcOr, mul, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
                         ASSERT_EQ(got, expected);
@@ -141,12 +142,54 @@ TEST(SpanBlendTest, OneTexelRowsGiveTheBytesOfItsCopies)
                                 const size_t at = (size_t)(rows.size() * line + margin + start);
                                 blendSpanWith(SpanIsa::Scalar, expected.data() + at, copies.data(), width, srcOr, mul,
                                     blend);
-                                rows.push_back({got.data() + at, &texel, width});
+                                rows.push_back({got.data() + at, &texel, width, nullptr});
                             }
                     }
                     oneTexelRowsKernel(isa, blend)(rows.data(), (int)rows.size(), srcOr, mul, blend);
                     ASSERT_EQ(got, expected);
                 }
+}
+
+// Rows blended over pixels of another row (what lies under a draw kept
+// elsewhere) give the bytes of blending over those pixels in place, write
+// every pixel of the row whatever its texel, and leave the pixels around it
+// and the row under it alone: every kernel, texels of every alpha, and rows
+// of one texel.
+TEST(SpanBlendTest, RowsBlendedOverAnotherRowGiveTheBytesOfBlendingInPlace)
+{
+    const uint32_t ors[] = {0, 0xFF000000u};
+    const uint32_t muls[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF7F3F1Fu, 0x00FFFFFFu};
+    const uint32_t oneTexels[] = {0x00FFFFFFu, 0x7F123456u, 0xFF3060C0u};
+    const std::vector<SpanIsa> isas = vectorIsas(true);
+    const int maxWidth = 40, margin = 8, line = maxWidth + 2 * margin;
+    const std::vector<uint32_t> src = texels(maxWidth + margin, 8);
+    for (SpanIsa isa : isas)
+        for (const BlendCase& b : Blends)
+            for (uint32_t srcOr : ors)
+                for (uint32_t mul : muls)
+                    for (int oneTexel = -1; oneTexel < 3; ++oneTexel) {
+                        SCOPED_TRACE(testing::Message() << "isa " << (int)isa << " " << b.name << " or " << std::hex
+                                                        << srcOr << " mul " << mul << std::dec << " one texel "
+                                                        << oneTexel);
+                        const BlendSetup blend = blendSetup(b.enabled, b.src, b.dest);
+                        const std::vector<uint32_t> under = target(line * maxWidth * 4 + 7);
+                        std::vector<uint32_t> expected(under.size(), 0x5A5A5A5Au), got = expected;
+                        std::vector<SpanRow> rows;
+                        std::vector<uint32_t> copies(maxWidth, oneTexel < 0 ? 0 : oneTexels[oneTexel]);
+                        for (int width = 1; width <= maxWidth; ++width)
+                            for (int start = 0; start < 4; ++start) {
+                                const size_t at = (size_t)(rows.size() * line + margin + start);
+                                const uint32_t* from = oneTexel < 0 ? src.data() + start + 1 : copies.data();
+                                std::copy(under.begin() + (long)at + 7, under.begin() + (long)at + 7 + width,
+                                    expected.begin() + (long)at);
+                                blendSpanWith(SpanIsa::Scalar, expected.data() + at, from, width, srcOr, mul, blend);
+                                rows.push_back({got.data() + at, from, width, under.data() + at + 7});
+                            }
+                        SpanRowsKernel kernel = oneTexel < 0 ? spanRowsKernel(isa, srcOr, mul, blend)
+                                                             : oneTexelRowsKernel(isa, blend);
+                        kernel(rows.data(), (int)rows.size(), srcOr, mul, blend);
+                        ASSERT_EQ(got, expected);
+                    }
 }
 
 } // namespace
