@@ -63,7 +63,8 @@ protected:
         return pixels;
     }
 
-    bool copies(int& dx, int& dy) const
+    // Asks `question` of the case's quad over a fresh target and texture.
+    template <typename Question> bool ask(const Question& question) const
     {
         const ReachCase& c = GetParam();
         std::vector<uint32_t> pixels((size_t)targetWidth * targetHeight);
@@ -72,19 +73,21 @@ protected:
         RasterTexture texture{from.data(), textureWidth, textureHeight, nullptr, {}, false, 0};
         RasterVertex v[4];
         vertices(v);
-        return rasterRectangleCopies(target, texture, state(), v, dx, dy);
+        return question(target, texture, v);
+    }
+
+    bool copies(int& dx, int& dy) const
+    {
+        return ask([&](const RasterTarget& target, const RasterTexture& texture, const RasterVertex* v) {
+            return rasterRectangleCopies(target, texture, state(), v, dx, dy);
+        });
     }
 
     bool reach(int inset, RectangleReach& out) const
     {
-        const ReachCase& c = GetParam();
-        std::vector<uint32_t> pixels((size_t)targetWidth * targetHeight);
-        RasterTarget target{pixels.data(), targetWidth, targetHeight, c.clipLeft, c.clipTop, c.clipRight, c.clipBottom};
-        const std::vector<uint32_t> from = texels(1);
-        RasterTexture texture{from.data(), textureWidth, textureHeight, nullptr, {}, false, 0};
-        RasterVertex v[4];
-        vertices(v);
-        return rasterRectangleReach(target, texture, state(), v, inset, out);
+        return ask([&](const RasterTarget& target, const RasterTexture& texture, const RasterVertex* v) {
+            return rasterRectangleReach(target, texture, state(), v, inset, out);
+        });
     }
 };
 
