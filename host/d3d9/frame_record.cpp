@@ -579,6 +579,19 @@ void findUnder(SoftDevice* d, FrameCommand& c)
     }
 }
 
+// Whether every pixel a rectangle writes gets alpha 255: blended, its
+// texels opaque at full opacity wherever it writes (its cover); blending
+// off, the same and the texels' alpha 255 whatever they hold.
+bool writesOpaque(const FrameCommand& c, const RasterTexture& texture, uint32_t colour)
+{
+    if (!inside(c.bounds, c.cover))
+        return false;
+    if (c.state.blend.kind == BlendKind::Over)
+        return true;
+    return c.state.blend.kind == BlendKind::Replace && (colour | c.state.diffuseOr) >> 24 == 255
+        && (!texture.pixels || c.state.texelOr >> 24 == 255);
+}
+
 } // namespace
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
@@ -587,6 +600,7 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
         softOpaqueWritten(target, rect);
     else
         softPixelsWritten(target, false);
+    softClearWritten(target, rect, colour);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
     c.target = useTarget(d, target);
@@ -621,6 +635,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 {
     if (count == 0)
         return;
+    const FrameRect opaqueBefore = target->opaqueArea;
     FrameList& list = d->frames.current;
     FrameCommand c{};
     c.kind = FrameCommandKind::Draw;
@@ -630,6 +645,8 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
     c.footprint = drawFootprint(vertices, count, texture, state, c.bounds);
     c.state = state;
     RectangleReach reach;
+    bool opaque = false, cleared = false;
+    uint32_t clearedTexel = 0;
     if (quad && rasterRectangleReach(raster, texture, state, vertices, 0, reach)) {
         // A rectangle writes exactly these pixels.
         c.bounds = {reach.left, reach.top, reach.right, reach.bottom};
@@ -637,12 +654,25 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
             c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
             if (!isEmpty(c.cover) && texture.pixels)
                 c.copies = drawCopies(textureLevel, state.texelOr, c.state);
+            // Before a blend over a clear or a copy takes its bounds as its
+            // cover.
+            opaque = writesOpaque(c, texture, vertices[0].colour);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
+            cleared = texture.pixels
+                && softClearedTexel(textureLevel, {reach.texelLeft, reach.texelTop, reach.texelRight, reach.texelBottom},
+                    clearedTexel);
         }
     }
+    softDrawWritten(target, opaqueBefore, c.bounds, opaque, c.state.blend.kind == BlendKind::Add);
     c.texture = texture;
     c.texture.spans = nullptr;
+    // What a clear wrote where it reads, as the rasterizer takes a texture of
+    // one texel value (a screen target cleared for a blank or black scene).
+    if (cleared) {
+        c.texture.uniform = true;
+        c.texture.uniformTexel = clearedTexel;
+    }
     c.firstVertex = (uint32_t)list.vertices.size();
     c.vertexCount = count;
     c.quad = quad;
