@@ -659,9 +659,8 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
             opaque = writesOpaque(c, texture, vertices[0].colour);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
-            cleared = texture.pixels
-                && softClearedTexel(textureLevel, {reach.texelLeft, reach.texelTop, reach.texelRight, reach.texelBottom},
-                    clearedTexel);
+            const FrameRect texels = {reach.texelLeft, reach.texelTop, reach.texelRight, reach.texelBottom};
+            cleared = texture.pixels && softClearedTexel(textureLevel, texels, clearedTexel);
         }
     }
     softDrawWritten(target, opaqueBefore, c.bounds, opaque, c.state.blend.kind == BlendKind::Add);

@@ -168,6 +168,12 @@ void forgetWritten(SoftSurface* s)
     s->clearedArea = {0, 0, 0, 0};
 }
 
+FrameRect clipped(const SoftSurface* s, const FrameRect& r)
+{
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, (int)s->width),
+        std::min(r.bottom, (int)s->height)};
+}
+
 int64_t areaOf(const FrameRect& r) { return (int64_t)(r.right - r.left) * (r.bottom - r.top); }
 
 bool overlap(const FrameRect& a, const FrameRect& b)
@@ -189,14 +195,12 @@ void softPixelsWritten(SoftSurface* s, bool byLock)
 void softOpaqueWritten(SoftSurface* s, const FrameRect& area)
 {
     softPixelsWritten(s, false);
-    s->opaqueArea = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, (int)s->width),
-        std::min(area.bottom, (int)s->height)};
+    s->opaqueArea = clipped(s, area);
 }
 
 void softClearWritten(SoftSurface* s, const FrameRect& area, uint32_t texel)
 {
-    s->clearedArea = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, (int)s->width),
-        std::min(area.bottom, (int)s->height)};
+    s->clearedArea = clipped(s, area);
     s->clearedTexel = texel;
 }
 
@@ -213,8 +217,7 @@ bool softClearedTexel(const SoftSurface* s, const FrameRect& area, uint32_t& tex
 void softDrawWritten(SoftSurface* s, const FrameRect& before, const FrameRect& bounds, bool opaque, bool adds)
 {
     softPixelsWritten(s, false);
-    const FrameRect drawn = {std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, (int)s->width),
-        std::min(bounds.bottom, (int)s->height)};
+    const FrameRect drawn = clipped(s, bounds);
     if (adds || (!opaque && !overlap(drawn, before)))
         s->opaqueArea = before;
     else if (opaque)

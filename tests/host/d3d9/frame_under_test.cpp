@@ -31,7 +31,7 @@ enum class Under {
     SourceWrittenBetween, // the copy's source cleared in part between the copy and the blend
     SecondWriterBetween, // another picture drawn between the clear and the blend, overlapping it
     ReRunClipped, // a still picture over the clear, a mark moving over it: only around the mark runs again
-    ClearedTarget, // part of a target cleared, zoomed and faded over the screen, reading past the part every other frame
+    ClearedTarget, // part of a target cleared, zoomed and faded over the screen, reading past the part at times
     ClearedAfterUse, // a target drawn from, then cleared and drawn from again in the same frame
     DrawnIntoAfterClear, // a cleared target drawn from, then a picture drawn into it and the target drawn again
     OpaqueScene, // an opaque picture over a target's opaque clear, the target zoomed and faded over the screen
