@@ -540,6 +540,15 @@ bool copiesAt(const FrameList& list, FrameCommand& p)
     return p.copies;
 }
 
+// The pixels a copy or covering draw gives as its source's: a draw reading
+// what is under it from elsewhere writes the rest of its bounds too.
+const FrameRect& copied(const FrameCommand& p)
+{
+    if (p.kind != FrameCommandKind::Draw)
+        return p.bounds;
+    return p.underKind == FrameUnder::Target ? p.cover : p.ownCover;
+}
+
 // A rectangle that blends over its bounds, all of which a pending clear or
 // copy wrote last (nothing wrote them since, and not the copy's source
 // either), reads the pixels under it from there: the clear or copy need not
@@ -558,8 +567,7 @@ void findUnder(SoftDevice* d, FrameCommand& c)
         if (p.kind == FrameCommandKind::Clear && inside(c.bounds, p.bounds)) {
             c.underKind = FrameUnder::Colour;
             c.colour = p.colour;
-        } else if (p.copies && inside(c.bounds, p.kind == FrameCommandKind::Draw ? p.cover : p.bounds)
-            && copiesAt(list, p)) {
+        } else if (p.copies && inside(c.bounds, copied(p)) && copiesAt(list, p)) {
             for (size_t j = i + 1; j < end; ++j)
                 if (list.commands[j].target.serial == p.source.serial)
                     return;

@@ -37,6 +37,7 @@ enum class Under {
     OpaqueScene, // an opaque picture over a target's opaque clear, the target zoomed and faded over the screen
     SoftEdgedScene, // the same with a half-transparent picture over the opaque one
     AddedScene, // the same with a picture added
+    OverABorderedPicture, // a picture with a clear border over the clear, a faded one over its corner
 };
 
 struct Story {
@@ -55,13 +56,14 @@ protected:
     IDirect3DTexture9* picture = nullptr; // every alpha, rows of alpha 0
     IDirect3DTexture9* opaque = nullptr; // 48 x 40, opaque
     IDirect3DTexture9* white = nullptr; // one texel
+    IDirect3DTexture9* bordered = nullptr; // 24 x 20, opaque inside a border of alpha 0
     IDirect3DTexture9* target = nullptr; // a render target larger than the screen
     IDirect3DSurface9* targetSurface = nullptr;
     IDirect3DTexture9* other = nullptr; // a second render target
     IDirect3DSurface9* otherSurface = nullptr;
     IDirect3DSurface9* staging = nullptr; // system memory
 
-    IDirect3DTexture9* texture(UINT w, UINT h, bool opaqueTexels)
+    IDirect3DTexture9* texture(UINT w, UINT h, bool opaqueTexels, bool border = false)
     {
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
@@ -71,7 +73,8 @@ protected:
         for (UINT y = 0; y < h; ++y)
             for (UINT x = 0; x < w; ++x) {
                 const uint32_t v = (x * 37 + y * 91 + w) * 2654435761u;
-                const uint32_t alpha = opaqueTexels ? 0xFF : y % 4 == 0 ? 0 : x % 5 == 0 ? 0xFF : (v >> 24);
+                const bool edge = border && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+                const uint32_t alpha = edge ? 0 : opaqueTexels ? 0xFF : y % 4 == 0 ? 0 : x % 5 == 0 ? 0xFF : (v >> 24);
                 p[y * w + x] = (v & 0x00FFFFFF) | alpha << 24;
             }
         t->UnlockRect(0);
@@ -295,6 +298,11 @@ protected:
             drawQuad(target, 12, 8, 40, 28, 0xA0FFFFFF, 0, 0, 40.0f / 64, 30.0f / 32);
             break;
         }
+        case Under::OverABorderedPicture:
+            clear(changing);
+            drawSprite(bordered, {0, 0, 24, 20}, 2 + moving, 3);
+            drawSprite(opaque, {0, 0, 12, 10}, 2 + moving, 3, 0x80FFFFFF);
+            break;
         case Under::OpaqueScene:
         case Under::SoftEdgedScene:
         case Under::AddedScene:
@@ -329,6 +337,7 @@ protected:
         picture = texture(32, 16, false);
         opaque = texture(48, 40, true);
         white = texture(1, 1, true);
+        bordered = texture(24, 20, true, true);
         renderTarget(target, targetSurface);
         renderTarget(other, otherSurface);
         makeStaging();
@@ -339,6 +348,7 @@ protected:
         drop(other);
         drop(targetSurface);
         drop(target);
+        drop(bordered);
         drop(white);
         drop(opaque);
         drop(picture);
@@ -371,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(Stories, FrameUnderTest,
         Story{Under::SecondWriterBetween, "SecondWriterBetween"}, Story{Under::ReRunClipped, "ReRunClipped"},
         Story{Under::ClearedTarget, "ClearedTarget"}, Story{Under::ClearedAfterUse, "ClearedAfterUse"},
         Story{Under::DrawnIntoAfterClear, "DrawnIntoAfterClear"}, Story{Under::OpaqueScene, "OpaqueScene"},
-        Story{Under::SoftEdgedScene, "SoftEdgedScene"}, Story{Under::AddedScene, "AddedScene"}),
+        Story{Under::SoftEdgedScene, "SoftEdgedScene"}, Story{Under::AddedScene, "AddedScene"},
+        Story{Under::OverABorderedPicture, "OverABorderedPicture"}),
     [](const testing::TestParamInfo<Story>& info) { return std::string(info.param.name); });
 
 // Only around the moving mark runs again: the still picture under it is
