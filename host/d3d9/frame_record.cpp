@@ -477,9 +477,11 @@ int drawFootprint(const RasterVertex* v, uint32_t count, const RasterTexture& t,
     return 1;
 }
 
+FrameRect texelsOf(const RectangleReach& r) { return {r.texelLeft, r.texelTop, r.texelRight, r.texelBottom}; }
+
 bool texelsOpaque(SoftSurface* level, const RectangleReach& r)
 {
-    return softTexelsOpaque(level, {r.texelLeft, r.texelTop, r.texelRight, r.texelBottom});
+    return softTexelsOpaque(level, texelsOf(r));
 }
 
 // The pixels an opaque rectangle, writing `reach`, writes whatever they
@@ -667,8 +669,16 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
             opaque = writesOpaque(c, texture, vertices[0].colour);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
-            const FrameRect texels = {reach.texelLeft, reach.texelTop, reach.texelRight, reach.texelBottom};
-            cleared = texture.pixels && softClearedTexel(textureLevel, texels, clearedTexel);
+            cleared = texture.pixels && softClearedTexel(textureLevel, texelsOf(reach), clearedTexel);
+            RectangleReach inner;
+            if (texture.pixels && !cleared && !isEmpty(textureLevel->clearedArea)
+                && rasterRectangleReach(raster, texture, state, vertices, 1, inner)
+                && softClearedTexel(textureLevel, texelsOf(inner), c.state.uniformTexel)) {
+                c.state.uniformLeft = inner.left;
+                c.state.uniformTop = inner.top;
+                c.state.uniformRight = inner.right;
+                c.state.uniformBottom = inner.bottom;
+            }
         }
     }
     softDrawWritten(target, opaqueBefore, c.bounds, opaque, c.state.blend.kind == BlendKind::Add);

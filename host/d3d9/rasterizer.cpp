@@ -519,10 +519,44 @@ void reachAxis(int64_t low, int64_t high, int n, bool wrap, int& first, int& end
     end = (int)std::clamp<int64_t>(high, 0, n - 1) + 1;
 }
 
+// A rectangle whose inner pixels read one texel value: those take it, the
+// bands around them read the texture (each pixel's result depends on where
+// it lies alone).
+void rectangleAroundUniform(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
+    const RasterVertex* v)
+{
+    RasterState rest = state;
+    rest.uniformLeft = rest.uniformRight = 0;
+    RasterTexture one = texture;
+    one.uniform = true;
+    one.uniformTexel = state.uniformTexel;
+    const int left = std::clamp(state.uniformLeft, target.clipLeft, target.clipRight);
+    const int right = std::clamp(state.uniformRight, left, target.clipRight);
+    const int top = std::clamp(state.uniformTop, target.clipTop, target.clipBottom);
+    const int bottom = std::clamp(state.uniformBottom, top, target.clipBottom);
+    const int bands[5][4] = {{target.clipLeft, target.clipTop, target.clipRight, top},
+        {target.clipLeft, top, left, bottom}, {left, top, right, bottom}, {right, top, target.clipRight, bottom},
+        {target.clipLeft, bottom, target.clipRight, target.clipBottom}};
+    for (int b = 0; b < 5; ++b) {
+        RasterTarget part = target;
+        part.clipLeft = bands[b][0];
+        part.clipTop = bands[b][1];
+        part.clipRight = bands[b][2];
+        part.clipBottom = bands[b][3];
+        if (part.clipLeft < part.clipRight && part.clipTop < part.clipBottom)
+            rectangle(part, b == 2 ? one : texture, rest, v);
+    }
+}
+
 // The fast path. Returns false when the quad is not a rectangle.
 bool rectangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,
     const RasterVertex* v)
 {
+    if (texture.pixels && !texture.uniform && state.uniformLeft < state.uniformRight
+        && state.uniformTop < state.uniformBottom) {
+        rectangleAroundUniform(target, texture, state, v);
+        return true;
+    }
     RectangleShape shape;
     if (!rectangleShape(target, texture, state, v, shape))
         return false;

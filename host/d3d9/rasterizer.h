@@ -78,6 +78,10 @@ struct RasterState {
     // Pixels known to read only opaque texels: [opaqueLeft, opaqueRight) x
     // [opaqueTop, opaqueBottom), empty when none are known.
     int opaqueLeft = 0, opaqueTop = 0, opaqueRight = 0, opaqueBottom = 0;
+    // Pixels known to read only texels of the value uniformTexel (a picture
+    // cleared to one colour, mixed with others at its edges), likewise.
+    int uniformLeft = 0, uniformTop = 0, uniformRight = 0, uniformBottom = 0;
+    uint32_t uniformTexel = 0;
 };
 
 void rasterTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterState& state,

@@ -31,7 +31,7 @@ enum class Under {
     SourceWrittenBetween, // the copy's source cleared in part between the copy and the blend
     SecondWriterBetween, // another picture drawn between the clear and the blend, overlapping it
     ReRunClipped, // a still picture over the clear, a mark moving over it: only around the mark runs again
-    ClearedTarget, // part of a target cleared, zoomed and faded over the screen, reading past the part at times
+    ClearedTarget, // part of a target cleared, zoomed and faded over the screen, its edges or more read past the part
     ClearedAfterUse, // a target drawn from, then cleared and drawn from again in the same frame
     DrawnIntoAfterClear, // a cleared target drawn from, then a picture drawn into it and the target drawn again
     OpaqueScene, // an opaque picture over a target's opaque clear, the target zoomed and faded over the screen
@@ -275,8 +275,10 @@ protected:
             clear(0xFF000000);
             drawQuad(opaque, 0, 0, (float)screenWidth, (float)screenHeight, 0xFFFFFFFF, 0, 0, 40.0f / 48, 30.0f / 40);
             const float inset = 8.0f - 1.5f * (float)k;
+            // Inside the part, its edge pixels past it, half its pixels past it.
+            const float reads[3] = {40.0f, 41.0f, 52.0f};
             drawQuad(target, inset, inset * 0.75f, (float)screenWidth - inset, (float)screenHeight - inset * 0.75f,
-                (0x40u + 0x20u * (uint32_t)k) << 24 | 0xFFFFFF, 0, 0, (k % 2 ? 44.0f : 40.0f) / 64, 30.0f / 32);
+                (0x40u + 0x20u * (uint32_t)k) << 24 | 0xFFFFFF, 0, 0, reads[k % 3] / 64, reads[k % 3] * 0.75f / 32);
             break;
         }
         case Under::ClearedAfterUse:
