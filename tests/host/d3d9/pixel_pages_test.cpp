@@ -86,7 +86,10 @@ int ownPages(const void* at)
     return own;
 }
 
-bool hasFlag(const std::string& flags, const char* flag) { return flags.find(std::string(" ") + flag) != std::string::npos; }
+bool hasFlag(const std::string& flags, const char* flag)
+{
+    return flags.find(std::string(" ") + flag) != std::string::npos;
+}
 
 // Moves until nothing waits; false when the helper gave nothing for 20 s.
 bool promoteAll()
@@ -116,7 +119,9 @@ TEST(PixelPagesTest, TakenPagesAreAlignedZeroedAndApart)
         EXPECT_TRUE(holds(taken[i], sizes[i], i)) << i;
         for (int j = 0; j < 3; ++j) {
             if (i != j) {
-                EXPECT_TRUE((char*)taken[i] + sizes[i] <= (char*)taken[j] || (char*)taken[j] + sizes[j] <= (char*)taken[i]);
+                const char* a = (char*)taken[i];
+                const char* b = (char*)taken[j];
+                EXPECT_TRUE(a + sizes[i] <= b || b + sizes[j] <= a) << i << " " << j;
             }
         }
     }
@@ -237,7 +242,9 @@ class PixelPagesDeviceTest : public SoftDeviceTest {};
 TEST_F(PixelPagesDeviceTest, EndedScenesMoveTexturesWithoutChangingWhatTheyDraw)
 {
     createDevice();
-    auto texel = [](UINT x, UINT y) { return 0xFF000000u | (x * 7 % 256) << 16 | (y * 13 % 256) << 8 | ((x ^ y) & 255); };
+    auto texel = [](UINT x, UINT y) {
+        return 0xFF000000u | (x * 7 % 256) << 16 | (y * 13 % 256) << 8 | ((x ^ y) & 255);
+    };
     IDirect3DTexture9* t = makeTexture(1024, 1024, texel);
     ASSERT_NE(t, nullptr);
     if (pixelPagesWaiting() == 0) {
