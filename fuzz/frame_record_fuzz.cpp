@@ -4,7 +4,9 @@
 // frame) once on the recording device and once on the device that runs every
 // call at once without packed or one-value textures. What the window shows
 // after each Present, what was read back and every call's result must be
-// the same, and nothing may stay alive.
+// the same, and nothing may stay alive. What the device knows of a target's
+// pixels (alpha 255 over an area, one value a clear wrote) must hold once
+// every call ran.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "host/backend/headless.h"
 #include "host/d3d9/d3d9_test_controls.h"
+#include "host/d3d9/soft_objects.h"
 #include "host/win32/win32.h"
 
 namespace {
@@ -181,6 +184,24 @@ void readBack(Scene& s, IDirect3DSurface9* target)
     s.staging->UnlockRect();
 }
 
+void checkKnown(IDirect3DSurface9* surface)
+{
+    const SoftSurface* s = static_cast<const SoftSurface*>(surface);
+    if (!s || !s->pixels || s->format != D3DFMT_A8R8G8B8)
+        return;
+    auto each = [&](const FrameRect& r, auto holds, const char* what) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (!holds(s->pixels[(size_t)y * s->width + x])) {
+                    std::fprintf(stderr, "frame record: known %s, but pixel %d, %d is %08x\n", what, x, y,
+                        s->pixels[(size_t)y * s->width + x]);
+                    std::abort();
+                }
+    };
+    each(s->opaqueArea, [](uint32_t p) { return p >> 24 == 255; }, "opaque");
+    each(s->clearedArea, [&](uint32_t p) { return p == s->clearedTexel; }, "cleared");
+}
+
 // One call of the program in frame k; `step` moves it a little each frame.
 void play(Scene& s, Reader& in, int k)
 {
@@ -335,6 +356,8 @@ std::vector<uint32_t> run(const uint8_t* data, size_t size, bool recording)
             note(s, s.device->SetRenderTarget(0, s.back));
             note(s, s.device->EndScene());
             note(s, s.device->Present(nullptr, nullptr, nullptr, nullptr));
+            checkKnown(s.back);
+            checkKnown(s.screen);
             int w = 0, h = 0;
             const uint32_t* shown = hostHeadlessLastFrame(s.window, &w, &h);
             if (shown)

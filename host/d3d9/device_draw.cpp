@@ -145,7 +145,6 @@ bool softRasterSetup(SoftDevice* d, SoftTexture* texture, RasterTarget& target, 
         softDrawnFrom(level);
     state.texelOr = (colour.texture ? 0u : 0x00FFFFFFu) | (alpha.texture ? 0u : 0xFF000000u)
         | (level && softSurfaceOpaque(level) ? 0xFF000000u : 0u);
-    softPixelsWritten(rt, false);
     state.diffuseOr = (colour.diffuse ? 0u : 0x00FFFFFFu) | (alpha.diffuse ? 0u : 0xFF000000u);
     const DWORD* ss = d->samplerStates;
     state.minLinear = ss[D3DSAMP_MINFILTER] == D3DTEXF_LINEAR || ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC;

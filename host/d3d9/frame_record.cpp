@@ -540,6 +540,15 @@ bool copiesAt(const FrameList& list, FrameCommand& p)
     return p.copies;
 }
 
+// The pixels a copy or covering draw gives as its source's: a draw reading
+// what is under it from elsewhere writes the rest of its bounds too.
+const FrameRect& copied(const FrameCommand& p)
+{
+    if (p.kind != FrameCommandKind::Draw)
+        return p.bounds;
+    return p.underKind == FrameUnder::Target ? p.cover : p.ownCover;
+}
+
 // A rectangle that blends over its bounds, all of which a pending clear or
 // copy wrote last (nothing wrote them since, and not the copy's source
 // either), reads the pixels under it from there: the clear or copy need not
@@ -558,8 +567,7 @@ void findUnder(SoftDevice* d, FrameCommand& c)
         if (p.kind == FrameCommandKind::Clear && inside(c.bounds, p.bounds)) {
             c.underKind = FrameUnder::Colour;
             c.colour = p.colour;
-        } else if (p.copies && inside(c.bounds, p.kind == FrameCommandKind::Draw ? p.cover : p.bounds)
-            && copiesAt(list, p)) {
+        } else if (p.copies && inside(c.bounds, copied(p)) && copiesAt(list, p)) {
             for (size_t j = i + 1; j < end; ++j)
                 if (list.commands[j].target.serial == p.source.serial)
                     return;
@@ -579,6 +587,19 @@ void findUnder(SoftDevice* d, FrameCommand& c)
     }
 }
 
+// Whether every pixel a rectangle writes gets alpha 255: blended, its
+// texels opaque at full opacity wherever it writes (its cover); blending
+// off, the same and the texels' alpha 255 whatever they hold.
+bool writesOpaque(const FrameCommand& c, const RasterTexture& texture, uint32_t colour)
+{
+    if (!inside(c.bounds, c.cover))
+        return false;
+    if (c.state.blend.kind == BlendKind::Over)
+        return true;
+    return c.state.blend.kind == BlendKind::Replace && (colour | c.state.diffuseOr) >> 24 == 255
+        && (!texture.pixels || c.state.texelOr >> 24 == 255);
+}
+
 } // namespace
 
 void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_t colour)
@@ -587,6 +608,7 @@ void softRecordClear(SoftDevice* d, SoftSurface* target, FrameRect rect, uint32_
         softOpaqueWritten(target, rect);
     else
         softPixelsWritten(target, false);
+    softClearWritten(target, rect, colour);
     FrameCommand c{};
     c.kind = FrameCommandKind::Clear;
     c.target = useTarget(d, target);
@@ -621,6 +643,7 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
 {
     if (count == 0)
         return;
+    const FrameRect opaqueBefore = target->opaqueArea;
     FrameList& list = d->frames.current;
     FrameCommand c{};
     c.kind = FrameCommandKind::Draw;
@@ -630,6 +653,8 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
     c.footprint = drawFootprint(vertices, count, texture, state, c.bounds);
     c.state = state;
     RectangleReach reach;
+    bool opaque = false, cleared = false;
+    uint32_t clearedTexel = 0;
     if (quad && rasterRectangleReach(raster, texture, state, vertices, 0, reach)) {
         // A rectangle writes exactly these pixels.
         c.bounds = {reach.left, reach.top, reach.right, reach.bottom};
@@ -637,12 +662,24 @@ void softRecordDraw(SoftDevice* d, SoftSurface* target, SoftSurface* textureLeve
             c.cover = drawCover(raster, texture, textureLevel, c.state, vertices, reach);
             if (!isEmpty(c.cover) && texture.pixels)
                 c.copies = drawCopies(textureLevel, state.texelOr, c.state);
+            // Before a blend over a clear or a copy takes its bounds as its
+            // cover.
+            opaque = writesOpaque(c, texture, vertices[0].colour);
             if (!inside(c.bounds, c.cover))
                 findUnder(d, c);
+            const FrameRect texels = {reach.texelLeft, reach.texelTop, reach.texelRight, reach.texelBottom};
+            cleared = texture.pixels && softClearedTexel(textureLevel, texels, clearedTexel);
         }
     }
+    softDrawWritten(target, opaqueBefore, c.bounds, opaque, c.state.blend.kind == BlendKind::Add);
     c.texture = texture;
     c.texture.spans = nullptr;
+    // What a clear wrote where it reads, as the rasterizer takes a texture of
+    // one texel value (a screen target cleared for a blank or black scene).
+    if (cleared) {
+        c.texture.uniform = true;
+        c.texture.uniformTexel = clearedTexel;
+    }
     c.firstVertex = (uint32_t)list.vertices.size();
     c.vertexCount = count;
     c.quad = quad;

@@ -48,8 +48,10 @@ public:
     UINT copyTop = 0; // rows [copyTop, copyBottom) changed since the copy was made
     UINT copyBottom = 0;
     int drawsSinceScan = 0; // counted up to the draws that make the copy
-    // Alpha known for pixels written by drawing and copies, until written again:
+    // Known of pixels written by drawing, copies and clears, until written again:
     FrameRect opaqueArea = {0, 0, 0, 0}; // alpha 255 throughout
+    FrameRect clearedArea = {0, 0, 0, 0}; // every pixel is clearedTexel
+    uint32_t clearedTexel = 0;
     int clearX = -1, clearY = -1; // a pixel of another alpha (-1: none known)
     int drawsUnwritten = 0; // draws from it recorded since
     uint64_t writeStamp = 0; // the device's stamp while pending commands write it
@@ -137,6 +139,15 @@ void softPixelsWritten(SoftSurface* surface, bool byLock);
 // A pending clear or copy writes the surface and leaves `area` opaque: draws
 // recorded after it read those texels as opaque.
 void softOpaqueWritten(SoftSurface* surface, const FrameRect& area);
+// A pending clear writes `area` with `texel` (after the write is counted).
+void softClearWritten(SoftSurface* surface, const FrameRect& area, uint32_t texel);
+// Whether a draw recorded now reads only `texel` there: every texel of
+// `area` holds the value a clear wrote (never when a test turned it off).
+bool softClearedTexel(const SoftSurface* surface, const FrameRect& area, uint32_t& texel);
+// A pending draw writes the surface; `before` is what was known opaque of
+// it. Alpha 255 stays where the draw writes opaque pixels or adds (the sum
+// saturates) and where it writes nothing.
+void softDrawWritten(SoftSurface* surface, const FrameRect& before, const FrameRect& bounds, bool opaque, bool adds);
 // The application wrote rows [top, bottom) only: a later scan reads just those.
 void softRowsWritten(SoftSurface* surface, UINT top, UINT bottom);
 // Scans the pixels once after a change; false / null when not scanned.
@@ -153,7 +164,7 @@ void softDrawnFrom(SoftSurface* surface);
 const TexelSpan* softSurfaceSpans(SoftSurface* surface);
 // What a draw from the level may know of its texels: its spans, its packed
 // copy and whether it holds one texel value (none for a null level or
-// pixels not scanned).
+// pixels not scanned; one value known when recorded stays).
 void softScannedTexels(SoftSurface* surface, RasterTexture& texture);
 // Brings the packed copy up to date with the scanned pixels (draws do once
 // the level was drawn a few times unchanged).

@@ -151,11 +151,26 @@ uint32_t softOpaqueMask(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? 0
 
 namespace {
 
-void forgetAlpha(SoftSurface* s)
+void forgetWritten(SoftSurface* s)
 {
     s->opaqueArea = {0, 0, 0, 0};
     s->clearX = s->clearY = -1;
     s->drawsUnwritten = 0;
+    s->clearedArea = {0, 0, 0, 0};
+}
+
+FrameRect clipped(const SoftSurface* s, const FrameRect& r)
+{
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, (int)s->width),
+        std::min(r.bottom, (int)s->height)};
+}
+
+int64_t areaOf(const FrameRect& r) { return (int64_t)(r.right - r.left) * (r.bottom - r.top); }
+
+bool overlap(const FrameRect& a, const FrameRect& b)
+{
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right
+        && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 } // namespace
@@ -163,7 +178,7 @@ void forgetAlpha(SoftSurface* s)
 void softPixelsWritten(SoftSurface* s, bool byLock)
 {
     s->summary = byLock ? PixelSummary::Unknown : PixelSummary::Unscanned;
-    forgetAlpha(s);
+    forgetWritten(s);
     s->rescanTop = 0;
     s->rescanBottom = s->height;
 }
@@ -171,13 +186,38 @@ void softPixelsWritten(SoftSurface* s, bool byLock)
 void softOpaqueWritten(SoftSurface* s, const FrameRect& area)
 {
     softPixelsWritten(s, false);
-    s->opaqueArea = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, (int)s->width),
-        std::min(area.bottom, (int)s->height)};
+    s->opaqueArea = clipped(s, area);
+}
+
+void softClearWritten(SoftSurface* s, const FrameRect& area, uint32_t texel)
+{
+    s->clearedArea = clipped(s, area);
+    s->clearedTexel = texel;
+}
+
+bool softClearedTexel(const SoftSurface* s, const FrameRect& area, uint32_t& texel)
+{
+    const FrameRect& c = s->clearedArea;
+    if (!d3dHostState().uniformTexels || c.left >= c.right || c.top >= c.bottom || area.left < c.left
+        || area.top < c.top || area.right > c.right || area.bottom > c.bottom)
+        return false;
+    texel = s->clearedTexel;
+    return true;
+}
+
+void softDrawWritten(SoftSurface* s, const FrameRect& before, const FrameRect& bounds, bool opaque, bool adds)
+{
+    softPixelsWritten(s, false);
+    const FrameRect drawn = clipped(s, bounds);
+    if (adds || (!opaque && !overlap(drawn, before)))
+        s->opaqueArea = before;
+    else if (opaque)
+        s->opaqueArea = areaOf(drawn) > areaOf(before) ? drawn : before;
 }
 
 void softRowsWritten(SoftSurface* s, UINT top, UINT bottom)
 {
-    forgetAlpha(s);
+    forgetWritten(s);
     if (s->summary == PixelSummary::Unscanned) {
         softPixelsWritten(s, true);
         return;
@@ -480,8 +520,6 @@ void softScannedTexels(SoftSurface* s, RasterTexture& texture)
 {
     texture.spans = s ? softSurfaceSpans(s) : nullptr;
     texture.packed = PackedTexels{};
-    texture.uniform = false;
-    texture.uniformTexel = 0;
     if (!texture.spans)
         return;
     const D3dHostState& host = d3dHostState();

@@ -1,12 +1,15 @@
-// Draws that blend over what a clear or a copy just wrote: frames on the
-// recording device show exactly the pixels of the device that runs every
-// call at once, whatever comes between the two and whatever part of the
-// frame runs again.
+// Draws that blend over what a clear or a copy just wrote, and draws from a
+// target that clears and opaque draws wrote: frames on the recording device
+// show exactly the pixels of the device that runs every call at once and
+// reads every texel, whatever comes between and whatever part of the frame
+// runs again; what is known of a target's pixels is always true.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "host/d3d9/soft_objects.h"
 #include "tests/host/d3d9/small_screen_fixture.h"
 #include "tests/support/recording_window.h"
 
@@ -28,6 +31,13 @@ enum class Under {
     SourceWrittenBetween, // the copy's source cleared in part between the copy and the blend
     SecondWriterBetween, // another picture drawn between the clear and the blend, overlapping it
     ReRunClipped, // a still picture over the clear, a mark moving over it: only around the mark runs again
+    ClearedTarget, // part of a target cleared, zoomed and faded over the screen, reading past the part at times
+    ClearedAfterUse, // a target drawn from, then cleared and drawn from again in the same frame
+    DrawnIntoAfterClear, // a cleared target drawn from, then a picture drawn into it and the target drawn again
+    OpaqueScene, // an opaque picture over a target's opaque clear, the target zoomed and faded over the screen
+    SoftEdgedScene, // the same with a half-transparent picture over the opaque one
+    AddedScene, // the same with a picture added
+    OverABorderedPicture, // a picture with a clear border over the clear, a faded one over its corner
 };
 
 struct Story {
@@ -46,13 +56,14 @@ protected:
     IDirect3DTexture9* picture = nullptr; // every alpha, rows of alpha 0
     IDirect3DTexture9* opaque = nullptr; // 48 x 40, opaque
     IDirect3DTexture9* white = nullptr; // one texel
+    IDirect3DTexture9* bordered = nullptr; // 24 x 20, opaque inside a border of alpha 0
     IDirect3DTexture9* target = nullptr; // a render target larger than the screen
     IDirect3DSurface9* targetSurface = nullptr;
     IDirect3DTexture9* other = nullptr; // a second render target
     IDirect3DSurface9* otherSurface = nullptr;
     IDirect3DSurface9* staging = nullptr; // system memory
 
-    IDirect3DTexture9* texture(UINT w, UINT h, bool opaqueTexels)
+    IDirect3DTexture9* texture(UINT w, UINT h, bool opaqueTexels, bool border = false)
     {
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
@@ -62,7 +73,8 @@ protected:
         for (UINT y = 0; y < h; ++y)
             for (UINT x = 0; x < w; ++x) {
                 const uint32_t v = (x * 37 + y * 91 + w) * 2654435761u;
-                const uint32_t alpha = opaqueTexels ? 0xFF : y % 4 == 0 ? 0 : x % 5 == 0 ? 0xFF : (v >> 24);
+                const bool edge = border && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+                const uint32_t alpha = edge ? 0 : opaqueTexels ? 0xFF : y % 4 == 0 ? 0 : x % 5 == 0 ? 0xFF : (v >> 24);
                 p[y * w + x] = (v & 0x00FFFFFF) | alpha << 24;
             }
         t->UnlockRect(0);
@@ -251,18 +263,81 @@ protected:
             drawQuad(picture, 6, 6, 38, 22, 0xC0FFFFFF, 0, 0, 1, 1);
             drawSprite(picture, {0, 1, 6, 4}, 8 + moving, 12);
             break;
+        case Under::ClearedTarget: {
+            into(targetSurface);
+            if (k == 0) {
+                clear(0x80402010);
+                drawSprite(picture, {0, 0, 32, 16}, 36, 12);
+            }
+            const D3DRECT part = {0, 0, 40, 30};
+            ASSERT_EQ(device->Clear(1, &part, D3DCLEAR_TARGET, changing - 0x30000000u, 0, 0), D3D_OK);
+            into(backBuffer());
+            clear(0xFF000000);
+            drawQuad(opaque, 0, 0, (float)screenWidth, (float)screenHeight, 0xFFFFFFFF, 0, 0, 40.0f / 48, 30.0f / 40);
+            const float inset = 8.0f - 1.5f * (float)k;
+            drawQuad(target, inset, inset * 0.75f, (float)screenWidth - inset, (float)screenHeight - inset * 0.75f,
+                (0x40u + 0x20u * (uint32_t)k) << 24 | 0xFFFFFF, 0, 0, (k % 2 ? 44.0f : 40.0f) / 64, 30.0f / 32);
+            break;
+        }
+        case Under::ClearedAfterUse:
+        case Under::DrawnIntoAfterClear: {
+            into(targetSurface);
+            if (under == Under::ClearedAfterUse)
+                drawSprite(picture, {0, 0, 32, 16}, 3 + moving, 4);
+            else
+                clear(changing);
+            into(backBuffer());
+            clear(0xFF203040);
+            drawQuad(target, 2, 2, 30, 22, 0xC0FFFFFF, 0, 0, 40.0f / 64, 30.0f / 32);
+            into(targetSurface);
+            if (under == Under::ClearedAfterUse)
+                clear(changing);
+            else
+                drawSprite(picture, {0, 0, 32, 16}, 3 + moving, 4);
+            into(backBuffer());
+            drawQuad(target, 12, 8, 40, 28, 0xA0FFFFFF, 0, 0, 40.0f / 64, 30.0f / 32);
+            break;
+        }
+        case Under::OverABorderedPicture:
+            clear(changing);
+            drawSprite(bordered, {0, 0, 24, 20}, 2 + moving, 3);
+            drawSprite(opaque, {0, 0, 12, 10}, 2 + moving, 3, 0x80FFFFFF);
+            break;
+        case Under::OpaqueScene:
+        case Under::SoftEdgedScene:
+        case Under::AddedScene:
+            into(targetSurface);
+            clear(changing);
+            drawQuad(opaque, moving, 0, 64, 32, 0xFFFFFFFF, 0, 0, 1, 1);
+            if (under == Under::SoftEdgedScene)
+                drawSprite(picture, {0, 0, 32, 16}, 6, 5);
+            if (under == Under::AddedScene) {
+                device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+                drawQuad(picture, 6, 5, 38, 21, 0xFFFFFFFF, 0, 0, 1, 1);
+                device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            }
+            into(backBuffer());
+            clear(0xFF000000);
+            drawQuad(other, 0, 0, (float)screenWidth, (float)screenHeight, 0xFFFFFFFF, 0, 0, 40.0f / 64, 30.0f / 32);
+            drawQuad(target, 10 - 2.0f * moving, 7.5f - 1.5f * moving, 30 + 2.0f * moving, 22.5f + 1.5f * moving,
+                (0x30u + 0x28u * (uint32_t)k) << 24 | 0xFFFFFF, 0, 0, 40.0f / 64, 30.0f / 32);
+            break;
         }
     }
 
+    // The reference runs every call at once and reads every texel of a
+    // texture of one value.
     Played play(Under under, bool immediate)
     {
         Played out;
         RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
+        d3dTestSetUniformTexels(!immediate);
         if (!createDevice(window.hwnd(), immediate))
             return out;
         picture = texture(32, 16, false);
         opaque = texture(48, 40, true);
         white = texture(1, 1, true);
+        bordered = texture(24, 20, true, true);
         renderTarget(target, targetSurface);
         renderTarget(other, otherSurface);
         makeStaging();
@@ -273,6 +348,7 @@ protected:
         drop(other);
         drop(targetSurface);
         drop(target);
+        drop(bordered);
         drop(white);
         drop(opaque);
         drop(picture);
@@ -302,7 +378,11 @@ INSTANTIATE_TEST_SUITE_P(Stories, FrameUnderTest,
         Story{Under::OpaqueDrawFiltered, "OpaqueDrawFiltered"},
         Story{Under::Zoom, "Zoom"}, Story{Under::ReadBackBetween, "ReadBackBetween"},
         Story{Under::SourceWrittenBetween, "SourceWrittenBetween"},
-        Story{Under::SecondWriterBetween, "SecondWriterBetween"}, Story{Under::ReRunClipped, "ReRunClipped"}),
+        Story{Under::SecondWriterBetween, "SecondWriterBetween"}, Story{Under::ReRunClipped, "ReRunClipped"},
+        Story{Under::ClearedTarget, "ClearedTarget"}, Story{Under::ClearedAfterUse, "ClearedAfterUse"},
+        Story{Under::DrawnIntoAfterClear, "DrawnIntoAfterClear"}, Story{Under::OpaqueScene, "OpaqueScene"},
+        Story{Under::SoftEdgedScene, "SoftEdgedScene"}, Story{Under::AddedScene, "AddedScene"},
+        Story{Under::OverABorderedPicture, "OverABorderedPicture"}),
     [](const testing::TestParamInfo<Story>& info) { return std::string(info.param.name); });
 
 // Only around the moving mark runs again: the still picture under it is
@@ -320,6 +400,116 @@ TEST_F(FrameUnderTest, AStillBlendRunsAgainOnlyAroundAMarkOverIt)
         EXPECT_LE(r.right, 18) << "frame " << k;
         EXPECT_LE(r.bottom, 17) << "frame " << k;
     }
+}
+
+// What clears and draws make known of a target while they are pending:
+// alpha 255 throughout, and one value a clear wrote over an area. It is
+// known where the fast paths need it and true whenever known.
+TEST_F(FrameUnderTest, WhatIsKnownOfATargetIsTrue)
+{
+    RecordingWindow window(WS_POPUP, (int)screenWidth, (int)screenHeight);
+    ASSERT_TRUE(createDevice(window.hwnd(), false));
+    picture = texture(32, 16, false);
+    opaque = texture(48, 40, true);
+    white = texture(1, 1, true);
+    renderTarget(target, targetSurface);
+    SoftSurface* known = static_cast<SoftSurface*>(targetSurface);
+    const FrameRect whole = {0, 0, 64, 32}, inner = {2, 2, 18, 9};
+    auto blending = [&](BOOL on, D3DBLEND dest) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, on);
+        device->SetRenderState(D3DRS_DESTBLEND, dest);
+    };
+    auto part = [&](D3DCOLOR colour) {
+        const D3DRECT r = {0, 0, 20, 10};
+        ASSERT_EQ(device->Clear(1, &r, D3DCLEAR_TARGET, colour, 0, 0), D3D_OK);
+    };
+    // Each story runs at once, nothing read back between its calls.
+    struct Story {
+        const char* name;
+        std::function<void()> run;
+        bool opaque; // alpha 255 known over the whole target
+        bool cleared; // one value known over `inner`
+    };
+    const Story stories[] = {
+        {"opaque clear", [&] { clear(0xFF102030); }, true, true},
+        {"an opaque picture over it", [&] {
+             clear(0xFF102030);
+             drawSprite(opaque, {0, 0, 20, 20}, 4, 4);
+         }, true, false},
+        {"a half-transparent picture over it", [&] {
+             clear(0xFF102030);
+             drawSprite(picture, {0, 0, 32, 16}, 10, 5);
+         }, false, false},
+        {"a picture beside a part cleared (any draw forgets the value)", [&] {
+             clear(0x00000000);
+             part(0xFF708090);
+             drawSprite(picture, {0, 0, 32, 16}, 24, 12);
+         }, false, false},
+        {"a one-texel flash faded over the clear", [&] {
+             clear(0xFF405060);
+             drawQuad(white, 0, 0, 64, 32, 0x40FFFFFF, 0, 0, 1, 1);
+         }, false, false},
+        {"a picture added", [&] {
+             clear(0xFF405060);
+             blending(TRUE, D3DBLEND_ONE);
+             drawQuad(picture, 6, 5, 38, 21, 0xFFFFFFFF, 0, 0, 1, 1);
+             blending(TRUE, D3DBLEND_INVSRCALPHA);
+         }, true, false},
+        {"an opaque picture faded", [&] {
+             clear(0xFF405060);
+             drawSprite(opaque, {0, 0, 20, 20}, 30, 4, 0xC0FFFFFF);
+         }, false, false},
+        {"transparent clear", [&] { clear(0x00000000); }, false, true},
+        {"an opaque picture stretched over it all", [&] {
+             clear(0x00000000);
+             drawQuad(opaque, 0, 0, 64, 32, 0xFFFFFFFF, 0, 0, 1, 1);
+         }, true, false},
+        {"a half-transparent picture over an opaque one, blending off", [&] {
+             drawQuad(opaque, 0, 0, 64, 32, 0xFFFFFFFF, 0, 0, 1, 1);
+             blending(FALSE, D3DBLEND_INVSRCALPHA);
+             drawQuad(picture, 6, 5, 38, 21, 0xFFFFFFFF, 0, 0, 1, 1);
+             blending(TRUE, D3DBLEND_INVSRCALPHA);
+         }, false, false},
+        {"an opaque picture over all, blending off", [&] {
+             clear(0x00000000);
+             blending(FALSE, D3DBLEND_INVSRCALPHA);
+             drawQuad(opaque, 0, 0, 64, 32, 0xFFFFFFFF, 0, 0, 1, 1);
+             blending(TRUE, D3DBLEND_INVSRCALPHA);
+         }, true, false},
+        {"part cleared over an opaque clear", [&] {
+             clear(0xFF102030);
+             part(0xFF708090);
+         }, false, true},
+    };
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    into(targetSurface);
+    for (const Story& step : stories) {
+        step.run();
+        const bool opaqueKnown = softTexelsOpaque(known, whole);
+        uint32_t texel = 0;
+        const bool clearedKnown = softClearedTexel(known, inner, texel);
+        EXPECT_EQ(opaqueKnown, step.opaque) << step.name;
+        EXPECT_EQ(clearedKnown, step.cleared) << step.name;
+        const std::vector<uint32_t> pixels = readBack(targetSurface);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = pixels[(size_t)y * 64 + x];
+                if (opaqueKnown) {
+                    ASSERT_EQ(p >> 24, 255u) << step.name << " at " << x << ", " << y;
+                }
+                if (clearedKnown && x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom) {
+                    ASSERT_EQ(p, texel) << step.name << " at " << x << ", " << y;
+                }
+            }
+    }
+    into(backBuffer());
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    drop(targetSurface);
+    drop(target);
+    drop(white);
+    drop(opaque);
+    drop(picture);
+    releaseDevice();
 }
 
 } // namespace
