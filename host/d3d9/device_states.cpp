@@ -1,5 +1,6 @@
 // Scenes, transforms, the viewport and the render, stage and sampler states.
 #include "host/d3d9/host_state.h"
+#include "host/d3d9/pixel_pages.h"
 #include "host/d3d9/soft_objects.h"
 
 HRESULT IDirect3DDevice9::BeginScene()
@@ -20,6 +21,9 @@ HRESULT IDirect3DDevice9::EndScene()
     if (!d->inScene)
         return D3DERR_INVALIDCALL;
     d->inScene = false;
+    // A frame's worth of pictures made since moves onto huge pages a little
+    // at a time: each move copies its pixels once.
+    pixelPagesPromote(2);
     return D3D_OK;
 }
 

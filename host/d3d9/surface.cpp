@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "host/d3d9/host_state.h"
 #include "host/d3d9/pixel_formats.h"
+#include "host/d3d9/pixel_pages.h"
 #include "host/d3d9/soft_objects.h"
 
 namespace {
@@ -90,13 +89,11 @@ void describe(const SoftSurface* s, D3DSURFACE_DESC* desc)
     desc->Height = s->height;
 }
 
-const size_t hugePage = 2u << 20;
-
 // The bytes a big picture takes on huge pages, 0 for a small one.
 size_t hugeBytes(size_t count)
 {
     size_t bytes = count * sizeof(uint32_t);
-    return bytes < hugePage / 4 * 3 ? 0 : (bytes + hugePage - 1) / hugePage * hugePage;
+    return bytes < pixelHugePage / 4 * 3 ? 0 : (bytes + pixelHugePage - 1) / pixelHugePage * pixelHugePage;
 }
 
 // The last big picture freed, kept for the next one of its size: screen
@@ -127,16 +124,7 @@ uint32_t* allocatePixels(size_t count)
         memset(p, 0, count * sizeof(uint32_t));
         return (uint32_t*)p;
     }
-    void* p = aligned_alloc(hugePage, rounded);
-    if (!p)
-        return nullptr;
-    // Whatever the heap held there is dropped: the kernel gives zeroed pages
-    // in its place, faulted in only where they are first used, so no
-    // clearing pass is needed, and pages a picture never uses cost nothing.
-    if (madvise(p, rounded, MADV_DONTNEED) != 0)
-        memset(p, 0, count * sizeof(uint32_t));
-    madvise(p, rounded, MADV_HUGEPAGE);
-    return (uint32_t*)p;
+    return (uint32_t*)pixelPagesTake(rounded);
 }
 
 void releasePixels(uint32_t* pixels, size_t count)
@@ -146,7 +134,10 @@ void releasePixels(uint32_t* pixels, size_t count)
         spare() = SparePixels{pixels, rounded};
         return;
     }
-    free(pixels);
+    if (rounded)
+        pixelPagesGive(pixels);
+    else
+        free(pixels);
 }
 
 } // namespace
